@@ -1,0 +1,60 @@
+#pragma once
+
+#include "prompt.h"
+#include "settingsstore.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+
+// A prompt that records every box and answers from a script (then with a default answer).
+class RecordingPrompt : public Prompt {
+public:
+    struct Box {
+        Kind kind;
+        QString text;
+        int buttons;
+    };
+    Button ask(Kind kind, const QString &text, int buttons) override;
+    void beep() override { ++beeps; }
+
+    std::vector<Box> boxes;
+    std::deque<Button> answers;
+    std::optional<Button> defaultAnswer;
+    int beeps = 0;
+    QStringList texts() const;
+};
+
+// Base fixture: a fresh in-memory settings store, a recording prompt, a temporary program folder
+// and a fixed clock (2026-03-14 15:09:26 local time), all put back after the test.
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    MemorySettingsStore &store() { return *m_store; }
+    // Replaces the in-memory store by an INI file in the temporary folder.
+    QString useIniStore();
+    QString programFolder() const;
+    QString tempPath(const QString &name) const;
+
+    RecordingPrompt prompt;
+    QTemporaryDir temp;
+    QDateTime fixedNow;
+
+private:
+    MemorySettingsStore *m_store = nullptr;
+    Prompt *m_oldPrompt = nullptr;
+    std::unique_ptr<SettingsStore> m_oldStore;
+};
+
+// Path of a file under tests/data.
+QString testDataPath(const QString &name);
+QByteArray readFileBytes(const QString &path);
+bool writeFileBytes(const QString &path, const QByteArray &bytes);
