@@ -68,8 +68,12 @@ FileRead readRegularFile(const QString& path, QByteArray& out)
         return FileRead::Failed;
     try {
         qint64 capacity = qint64(st.st_size);
-        out = QByteArray(qsizetype(capacity + 1), Qt::Uninitialized); // one more shows growth
-        adviseHugePages(out.data(), capacity + 1);
+        // Room for Windows-1252 text to become UTF-8 where it lies (an accented letter takes one
+        // byte more): address space only, unless the conversion uses it.
+        const qint64 headroom = capacity / 4 + 64;
+        out.reserve(qsizetype(capacity + 1 + headroom));
+        out.resize(qsizetype(capacity + 1)); // one byte more shows a file that grew since
+        adviseHugePages(out.data(), capacity + 1 + headroom);
         qint64 filled = 0;
         for (;;) {
             if (filled == capacity + 1) { // the file grew since
@@ -185,60 +189,69 @@ const std::array<Utf8Bytes, 256>& cp1252Table()
     return table;
 }
 
-// Windows-1252 text as UTF-8. Runs of ASCII, most of an address file, are copied 16 bytes a step.
-QByteArray cp1252ToUtf8(const QByteArray& in)
+// Turns Windows-1252 text into UTF-8 where it lies: the buffer grows at its end (in place for a
+// large one) and the text is rewritten from the back, so that no second copy of a large file is
+// ever held. Each byte's UTF-8 form ends at or after the byte itself, so nothing is overwritten
+// before it is read. Runs of ASCII, most of an address file, move 16 bytes a step.
+void cp1252ToUtf8InPlace(QByteArray& text)
 {
     const std::array<Utf8Bytes, 256>& table = cp1252Table();
-    const auto* p = reinterpret_cast<const unsigned char*>(in.constData());
-    const qsizetype n = in.size();
+    const qsizetype n = text.size();
     qsizetype size = n;
-    qsizetype i = 0;
+    {
+        const auto* p = reinterpret_cast<const unsigned char*>(text.constData());
+        qsizetype i = 0;
 #ifdef __SSE2__
-    const __m128i below0xA0 = _mm_set1_epi8(-96);
-    for (; n - i >= 16; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        unsigned high = unsigned(_mm_movemask_epi8(v));
-        if (!high)
-            continue;
-        size += bitCount(high); // every byte above 0x7F takes two bytes or three
-        unsigned wide = unsigned(_mm_movemask_epi8(_mm_cmpgt_epi8(below0xA0, v)));
-        while (wide) {
-            size += table[p[i + std::countr_zero(wide)]].length - 2;
-            wide &= wide - 1;
-        }
-    }
-#endif
-    for (; i < n; ++i)
-        size += table[p[i]].length - 1;
-
-    constexpr qsizetype slack = 16; // room for a whole 16-byte store at the end
-    QByteArray out(size + slack, Qt::Uninitialized);
-    adviseHugePages(out.data(), size + slack);
-    char* o = out.data();
-    i = 0;
-    while (i < n) {
-#ifdef __SSE2__
-        if (n - i >= 16) {
+        const __m128i below0xA0 = _mm_set1_epi8(-96);
+        for (; n - i >= 16; i += 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
             const unsigned high = unsigned(_mm_movemask_epi8(v));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
-            if (!high) {
-                o += 16;
-                i += 16;
+            if (!high)
                 continue;
+            size += bitCount(high); // every byte above 0x7F takes two bytes or three
+            unsigned wide = unsigned(_mm_movemask_epi8(_mm_cmpgt_epi8(below0xA0, v)));
+            while (wide) {
+                size += table[p[i + std::countr_zero(wide)]].length - 2;
+                wide &= wide - 1;
             }
-            const int ascii = std::countr_zero(high); // the ASCII bytes before it stay copied
-            o += ascii;
-            i += ascii;
         }
 #endif
-        const Utf8Bytes& e = table[p[i]];
-        std::memcpy(o, e.bytes, 3);
-        o += e.length;
-        ++i;
+        for (; i < n; ++i)
+            size += table[p[i]].length - 1;
     }
-    out.resize(size);
-    return out;
+    if (size == n)
+        return;
+    text.reserve(size); // nothing to do when the reader left room enough
+    text.resize(size);
+    char* d = text.data();
+    qsizetype i = n; // bytes not yet moved: [0, i)
+    qsizetype o = size; // converted text: [o, size)
+    while (i > 0) {
+#ifdef __SSE2__
+        if (i >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i - 16));
+            const unsigned high = unsigned(_mm_movemask_epi8(v));
+            if (!high) {
+                o -= 16;
+                i -= 16;
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + o), v);
+                continue;
+            }
+            // The ASCII bytes after the last byte above 0x7F move as they are.
+            const int ascii = 15 - (31 - std::countl_zero(high));
+            for (int k = 0; k < ascii; ++k)
+                d[--o] = d[--i];
+        }
+#endif
+        const Utf8Bytes& e = table[static_cast<unsigned char>(d[i - 1])];
+        o -= e.length;
+        d[o] = e.bytes[0];
+        if (e.length > 1)
+            d[o + 1] = e.bytes[1];
+        if (e.length > 2)
+            d[o + 2] = e.bytes[2];
+        --i;
+    }
 }
 
 struct Masks {
@@ -444,7 +457,7 @@ void DataLines::assign(QByteArray&& bytes)
     // Room for records of 16 bytes; addresses take more, and the array grows if need be.
     m_records.reset(m_text.size(), m_text.size() / 16 + 16);
     if (!scanRecords(m_text.constData(), m_text.size(), true, m_lineCount, m_records)) {
-        m_text = cp1252ToUtf8(m_text);
+        cp1252ToUtf8InPlace(m_text);
         m_records.reset(m_text.size(), m_text.size() / 16 + 16);
         scanRecords(m_text.constData(), m_text.size(), false, m_lineCount, m_records);
     }
