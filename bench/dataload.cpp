@@ -1,7 +1,7 @@
 // Loads a label data file the way the labelling program does and reads every record, then prints
 // the seconds taken, the peak memory of the process and the ratio of the load time to that of
-// `wc -l` on the same file, measured in the same run (best of three each, after one warm-up read
-// that puts the file in the page cache).
+// `wc -l` on the same file, measured in the same run (best of five each, taken in turns, after one
+// warm-up read that puts the file in the page cache).
 //
 //   dataload <file>
 
@@ -53,14 +53,13 @@ int main(int argc, char** argv)
     const double baseline = peakMegabytes();
 
     timeWc(path); // warm-up: the file is in the page cache for every measurement after it
+    // Taken in turns, so that a busy machine slows both alike.
     double wcBest = 1e9;
-    for (int i = 0; i < 3; ++i)
-        wcBest = std::min(wcBest, timeWc(path));
-
+    double loadBest = 1e9;
     TDATAINFO data;
     data.FULLFILENAME = path;
-    double loadBest = 1e9;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 5; ++i) {
+        wcBest = std::min(wcBest, timeWc(path));
         QElapsedTimer timer;
         timer.start();
         if (!data.LOADDATA()) {
@@ -86,8 +85,8 @@ int main(int argc, char** argv)
     std::printf("file            %s\n", argv[1]);
     std::printf("size            %.1f MiB, %lld lines, %lld records (%lld label lines)\n",
         fileMegabytes, (long long)data.lineCount(), (long long)records, (long long)lines);
-    std::printf("wc -l           %.4f s (best of 3)\n", wcBest);
-    std::printf("LOADDATA        %.4f s (best of 3), %.2f x wc -l\n", loadBest, loadBest / wcBest);
+    std::printf("wc -l           %.4f s (best of 5)\n", wcBest);
+    std::printf("LOADDATA        %.4f s (best of 5), %.2f x wc -l\n", loadBest, loadBest / wcBest);
     std::printf("GETLABEL, all   %.4f s\n", readAll);
     std::printf("peak memory     %.1f MiB (%.2f x file size; %.1f MiB before loading)\n", peak,
         fileMegabytes > 0 ? peak / fileMegabytes : 0.0, baseline);

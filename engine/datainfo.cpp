@@ -255,20 +255,22 @@ void cp1252ToUtf8InPlace(QByteArray& text)
 }
 
 struct Masks {
-    quint64 cr, lf, high;
+    quint64 cr, lf, nul, high;
 };
 
-// Bit i of each mask tells whether byte i of the 64 at p is CR, LF, or at or above 0x80.
+// Bit i of each mask tells whether byte i of the 64 at p is CR, LF, NUL, or at or above 0x80.
 Masks masksOf(const char* p)
 {
-    Masks m { 0, 0, 0 };
+    Masks m { 0, 0, 0, 0 };
 #ifdef __SSE2__
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i nul = _mm_setzero_si128();
     for (int k = 0; k < 4; ++k) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
         m.cr |= quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)))) << (16 * k);
         m.lf |= quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))) << (16 * k);
+        m.nul |= quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nul)))) << (16 * k);
         m.high |= quint64(unsigned(_mm_movemask_epi8(v))) << (16 * k);
     }
 #else
@@ -276,6 +278,7 @@ Masks masksOf(const char* p)
         const auto c = static_cast<unsigned char>(p[i]);
         m.cr |= quint64(c == '\r') << i;
         m.lf |= quint64(c == '\n') << i;
+        m.nul |= quint64(c == 0) << i;
         m.high |= quint64(c >= 0x80) << i;
     }
 #endif
@@ -338,7 +341,8 @@ bool checkSequences(
 // soon as it is not). A line starts after the last byte of a line end; a record starts at a line
 // that is not empty whose previous line is empty, and at the first line. A virtual line end before
 // the text (bits 61-63 of the "previous block") makes the text's start such a line start.
-bool scanRecords(const char* d, qsizetype n, bool validate, qint64& lineCount, OffsetArray& records)
+bool scanRecords(
+    const char* d, qsizetype& n, bool validate, qint64& lineCount, OffsetArray& records)
 {
     quint64 prevEnd = ~quint64(0);
     quint64 prevCrLfLf = 0;
@@ -347,7 +351,7 @@ bool scanRecords(const char* d, qsizetype n, bool validate, qint64& lineCount, O
     qsizetype checkedTo = 0; // UTF-8 is checked up to here
     const auto* u = reinterpret_cast<const unsigned char*>(d);
     for (qsizetype b = 0; b < n; b += 64) {
-        const qsizetype available = n - b;
+        qsizetype available = n - b;
         const char* block = d + b;
         quint64 inText = ~quint64(0);
         char tail[64];
@@ -357,7 +361,16 @@ bool scanRecords(const char* d, qsizetype n, bool validate, qint64& lineCount, O
             block = tail;
             inText = (quint64(1) << available) - 1;
         }
-        const Masks m = masksOf(block);
+        Masks m = masksOf(block);
+        if (m.nul) { // the text ends at the first NUL byte
+            const int cut = std::countr_zero(m.nul);
+            inText = cut == 0 ? 0 : ~quint64(0) >> (64 - cut);
+            m.cr &= inText;
+            m.lf &= inText;
+            m.high &= inText;
+            n = b + cut;
+            available = cut;
+        }
         const quint64 nextIsLf = quint64(available > 64 && d[b + 64] == '\n');
         const quint64 lfAfter = (m.lf >> 1) | (nextIsLf << 63);
         const quint64 breaks = m.cr | m.lf;
@@ -384,7 +397,9 @@ bool scanRecords(const char* d, qsizetype n, bool validate, qint64& lineCount, O
         if (validate && m.high) {
             // Blocks of ASCII and two-byte letters, the bulk of an address file, are checked as
             // masks: every continuation byte right after a lead byte and nothing else above 0x7F.
-            const TwoByteMasks t = twoByteMasksOf(block);
+            TwoByteMasks t = twoByteMasksOf(block);
+            t.lead &= inText;
+            t.continuation &= inText;
             const bool lastIsLead = t.lead >> 63;
             if (checkedTo <= b && (m.high & ~t.lead & ~t.continuation) == 0
                 && t.continuation == (t.lead << 1)
@@ -450,17 +465,20 @@ void DataLines::assign(QByteArray&& bytes)
     m_text = std::move(bytes);
     if (m_text.startsWith("\xEF\xBB\xBF"))
         m_text.remove(0, 3);
-    // Nothing after the first NUL byte is read.
-    if (const void* nul = std::memchr(m_text.constData(), 0, size_t(m_text.size())))
-        m_text.truncate(static_cast<const char*>(nul) - m_text.constData());
-
     // Room for records of 16 bytes; addresses take more, and the array grows if need be.
     m_records.reset(m_text.size(), m_text.size() / 16 + 16);
-    if (!scanRecords(m_text.constData(), m_text.size(), true, m_lineCount, m_records)) {
-        cp1252ToUtf8InPlace(m_text);
-        m_records.reset(m_text.size(), m_text.size() / 16 + 16);
-        scanRecords(m_text.constData(), m_text.size(), false, m_lineCount, m_records);
+    qsizetype size = m_text.size(); // the scan cuts it at the first NUL byte
+    if (scanRecords(m_text.constData(), size, true, m_lineCount, m_records)) {
+        m_text.truncate(size);
+        return;
     }
+    // Not UTF-8: Windows-1252 up to the first NUL byte.
+    if (const void* nul = std::memchr(m_text.constData(), 0, size_t(m_text.size())))
+        m_text.truncate(static_cast<const char*>(nul) - m_text.constData());
+    cp1252ToUtf8InPlace(m_text);
+    m_records.reset(m_text.size(), m_text.size() / 16 + 16);
+    size = m_text.size();
+    scanRecords(m_text.constData(), size, false, m_lineCount, m_records);
 }
 
 void DataLines::appendRecord(qint64 n, QStringList& list) const
