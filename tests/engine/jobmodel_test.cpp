@@ -1,8 +1,10 @@
 #include "testsupport.h"
 
+#include "component.h"
 #include "fontwrapper.h"
 #include "job.h"
 #include "programvalues.h"
+#include "record.h"
 #include "registry.h"
 #include "sheetposition.h"
 
@@ -210,6 +212,57 @@ TEST_F(JobModel, PropertyTablesInStreamOrder)
     EXPECT_EQ(std::get<qint32>(t[6].get(job.TEMPLATE())), 61000);
     job.JOBINFO().properties()[11].font(job.JOBINFO()).name = "Arial";
     EXPECT_EQ(job.JOBINFO().FONT.name, "Arial");
+}
+
+// The tables stream every stored value and read it back; a real the writer left out (it was 0)
+// reads as 0, not as the fresh part's default, and a landscape template read into a fresh one is
+// marked changed.
+TEST_F(JobModel, PartsStreamThroughTheirTables)
+{
+    TJOBINFO format;
+    format.MUBORDERLEFT = -1500;
+    format.SHOWBORDER = true;
+    format.FONT.name = "Arial";
+    format.PicPCWidth = 0.0;
+    format.PicPCLeft = 12.25;
+    format.PicAlignHoriz = 2;
+    TTEMPLATE sheet;
+    sheet.NUMACROSS = 3;
+    sheet.MULABELWIDTH = 63500;
+    sheet.FULLFILENAME = QString::fromUtf8("Vorlagen/B\xC3\xBCro.tpl");
+    sheet.SETLANDSCAPE(true);
+    TDATAINFO data;
+    data.FULLFILENAME = "Data/addresses.txt";
+    data.STARTLABNUM = 4;
+    data.RepeatLabelNum = 1;
+
+    QByteArray bytes;
+    writeComponent(bytes, format);
+    writeComponent(bytes, sheet);
+    writeComponent(bytes, data);
+    RecordReader in(bytes);
+    TJOBINFO formatBack;
+    TTEMPLATE sheetBack;
+    TDATAINFO dataBack;
+    readComponent(in, formatBack);
+    readComponent(in, sheetBack);
+    readComponent(in, dataBack);
+    EXPECT_TRUE(in.atEnd());
+    EXPECT_EQ(formatBack.MUBORDERLEFT, -1500);
+    EXPECT_TRUE(formatBack.SHOWBORDER);
+    EXPECT_EQ(formatBack.FONT, format.FONT);
+    EXPECT_EQ(formatBack.PicPCWidth, 0.0); // not the default 100
+    EXPECT_EQ(formatBack.PicPCHeight, 100.0);
+    EXPECT_EQ(formatBack.PicPCLeft, 12.25);
+    EXPECT_EQ(formatBack.PicAlignHoriz, 2);
+    EXPECT_EQ(sheetBack.NUMACROSS, 3);
+    EXPECT_EQ(sheetBack.MULABELWIDTH, 63500);
+    EXPECT_EQ(sheetBack.FULLFILENAME, sheet.FULLFILENAME);
+    EXPECT_TRUE(sheetBack.LANDSCAPE);
+    EXPECT_TRUE(sheetBack.ALTERED);
+    EXPECT_EQ(dataBack.FULLFILENAME, "Data/addresses.txt");
+    EXPECT_EQ(dataBack.STARTLABNUM, 4);
+    EXPECT_EQ(dataBack.RepeatLabelNum, 0); // left out at its stream default; LOADDATA raises it
 }
 
 TEST_F(JobModel, LandscapeMarksTheTemplateChanged)
