@@ -161,9 +161,11 @@ inline int bitCount(quint64 x)
     return int((x * 0x0101010101010101ull) >> 56);
 }
 
+// A byte's UTF-8 form, at the end of four bytes so that it can be stored as one word that ends
+// where the form ends.
 struct Utf8Bytes {
     quint8 length;
-    char bytes[3];
+    char tail[4];
 };
 
 // The UTF-8 form of every Windows-1252 byte.
@@ -175,12 +177,12 @@ const std::array<Utf8Bytes, 256>& cp1252Table()
             const char16_t u = (c >= 0x80 && c < 0xA0) ? cp1252High[c - 0x80] : char16_t(c);
             Utf8Bytes& e = t[size_t(c)];
             if (u < 0x80) {
-                e = { 1, { char(u), 0, 0 } };
+                e = { 1, { 0, 0, 0, char(u) } };
             } else if (u < 0x800) {
-                e = { 2, { char(0xC0 | (u >> 6)), char(0x80 | (u & 0x3F)), 0 } };
+                e = { 2, { 0, 0, char(0xC0 | (u >> 6)), char(0x80 | (u & 0x3F)) } };
             } else {
                 e = { 3,
-                    { char(0xE0 | (u >> 12)), char(0x80 | ((u >> 6) & 0x3F)),
+                    { 0, char(0xE0 | (u >> 12)), char(0x80 | ((u >> 6) & 0x3F)),
                         char(0x80 | (u & 0x3F)) } };
             }
         }
@@ -227,29 +229,37 @@ void cp1252ToUtf8InPlace(QByteArray& text)
     qsizetype i = n; // bytes not yet moved: [0, i)
     qsizetype o = size; // converted text: [o, size)
     while (i > 0) {
+        const unsigned char last = static_cast<unsigned char>(d[i - 1]);
+        if (o - i < 16) {
+            // Close to the front, where the text and its new form overlap: exact byte stores.
+            const Utf8Bytes& e = table[last];
+            for (int k = 0; k < e.length; ++k)
+                d[o - e.length + k] = e.tail[4 - e.length + k];
+            o -= e.length;
+            --i;
+            continue;
+        }
+        // From here on, whole words may be stored below the converted text: what they put there
+        // is overwritten later, and it lies above every byte not yet moved.
 #ifdef __SSE2__
         if (i >= 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i - 16));
             const unsigned high = unsigned(_mm_movemask_epi8(v));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + o - 16), v);
             if (!high) {
                 o -= 16;
                 i -= 16;
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + o), v);
                 continue;
             }
-            // The ASCII bytes after the last byte above 0x7F move as they are.
+            // The ASCII bytes after the last byte above 0x7F are in place now.
             const int ascii = 15 - (31 - std::countl_zero(high));
-            for (int k = 0; k < ascii; ++k)
-                d[--o] = d[--i];
+            o -= ascii;
+            i -= ascii;
         }
 #endif
         const Utf8Bytes& e = table[static_cast<unsigned char>(d[i - 1])];
+        std::memcpy(d + o - 4, e.tail, 4);
         o -= e.length;
-        d[o] = e.bytes[0];
-        if (e.length > 1)
-            d[o + 1] = e.bytes[1];
-        if (e.length > 2)
-            d[o + 2] = e.bytes[2];
         --i;
     }
 }
