@@ -47,8 +47,8 @@ public:
     void clear();
 
     qint64 lineCount() const { return m_lineCount; }
-    // Line i, 0 <= i < lineCount(). The first call builds an index of all lines (4 bytes a line);
-    // the record routines never need it.
+    // Line i, 0 <= i < lineCount(). The first call builds an index of all lines (4 bytes a line
+    // below 4 GiB of text); the record routines never need it.
     QString line(qint64 i) const;
     qint64 recordCount() const { return m_records.size(); }
     // Appends the lines of record n (0 <= n < recordCount()) to list, decoding only those.
