@@ -1,0 +1,6 @@
+#pragma once
+
+class QWidget;
+
+// Shows the About box with the converter's texts, modally.
+void showAboutBox(QWidget* parent);

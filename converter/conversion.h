@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class CsvTable;
+
+// What the field selection says about one column: no key when it takes no part, else its group
+// key. Keys compare as exact texts ("1" and "01" differ; "0" is a key like any other).
+using GroupKey = std::optional<QString>;
+
+// The label data text of a table: for every record, one line per group of fields and an empty line
+// after the record when it gave any line; every line ends in CR LF.
+// order: the columns as the grid shows them (logical column numbers, left to right); keys: the key
+// of each logical column (a column without an entry takes no part). Within a group the fields
+// follow in shown order with one blank between them; empty fields are skipped, and a group whose
+// fields are all empty gives no line. A group's line stands at its leftmost column's place.
+QString buildLabelText(const CsvTable& table, const QList<int>& order, const QList<GroupKey>& keys);
+
+// Writes text as the label data file: UTF-8, each line end of the text (LF, CR LF, a lone CR, or
+// a paragraph or line separator of a text document) as CR LF, nothing else added. Atomic: a failed
+// write keeps the old file whole. Returns an empty text, or the message that says why it failed.
+QString saveLabelText(const QString& path, QStringView text);
+
+// The name the save dialog proposes for the open CSV file: its name without folder and extension,
+// followed by ".txt"; empty when no file is open.
+QString proposedSaveName(const QString& csvPath);
+
+// A name chosen without an extension gets ".txt".
+QString withTextExtension(const QString& path);

@@ -1,0 +1,88 @@
+#include "csvtable.h"
+
+#include "csvtext.h"
+
+QStringView CsvTable::cell(int row, int column) const
+{
+    if (row < 0 || row >= m_rows || column < 0 || column >= columnCount())
+        return {};
+    const qsizetype i = index(row, column);
+    if (!m_edits.isEmpty()) {
+        auto it = m_edits.constFind(i);
+        if (it != m_edits.constEnd())
+            return it.value();
+    }
+    if (m_ends.empty())
+        return {};
+    const qsizetype begin = i == 0 ? 0 : m_ends[size_t(i - 1)];
+    return QStringView(m_chars).sliced(begin, m_ends[size_t(i)] - begin);
+}
+
+void CsvTable::setCell(int row, int column, const QString& text)
+{
+    if (row < 0 || row >= m_rows || column < 0 || column >= columnCount())
+        return;
+    m_edits.insert(index(row, column), text);
+}
+
+void CsvTable::blank()
+{
+    for (QString& name : m_names)
+        name.clear();
+    m_chars.clear();
+    m_chars.squeeze();
+    m_ends.clear();
+    m_ends.shrink_to_fit();
+    m_edits.clear();
+}
+
+void CsvTable::reset(const QStringList& names, qsizetype expectedChars)
+{
+    m_names = names;
+    m_rows = 0;
+    m_chars.clear();
+    m_chars.reserve(expectedChars);
+    m_ends.clear();
+    m_edits.clear();
+}
+
+void CsvTable::appendRow(QStringView line, QChar delimiter)
+{
+    const qsizetype columns = m_names.size();
+    qsizetype taken = 0;
+    forEachCsvField(line, delimiter, m_scratch, [&](QStringView field) {
+        if (taken < columns) {
+            m_chars.append(field);
+            m_ends.push_back(m_chars.size());
+            ++taken;
+        }
+    });
+    for (; taken < columns; ++taken)
+        m_ends.push_back(m_chars.size());
+    ++m_rows;
+}
+
+CsvOpenResult readCsv(const QByteArray& bytes, const FieldsmithOptions& options, CsvTable& table)
+{
+    const QString text = decodeText(bytes);
+    LogicalLineReader reader(text);
+    QStringView header;
+    // The header from the option file takes no part in the rejoining: it stands before the file.
+    if (!options.headerToAdd.isEmpty())
+        header = options.headerToAdd;
+    else if (!reader.next(header))
+        return CsvOpenResult::StopNoLines;
+    QStringList headerFields;
+    SplitCsvLine(header, headerFields, options.delimiter);
+    const QStringList names = makeFieldNames(headerFields);
+    if (names.isEmpty())
+        return CsvOpenResult::StopEmptyHeader;
+    QStringView line;
+    if (!reader.next(line))
+        return CsvOpenResult::StopNoRecords;
+    table.reset(names, text.size());
+    do
+        table.appendRow(line, options.delimiter);
+    while (reader.next(line));
+    return CsvOpenResult::Ok;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "optionfile.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// The grid's contents: the field names (row 0 of the grid) and one row of cells per record, in the
+// file's order. The cells of a whole file are kept in one character buffer with their end offsets,
+// so a file of hundreds of thousands of rows costs no allocation per cell; cells the user edits are
+// kept beside it.
+class CsvTable {
+public:
+    int columnCount() const { return int(m_names.size()); }
+    // Records only; the grid shows the names above them as its header row.
+    int rowCount() const { return m_rows; }
+    const QStringList& names() const { return m_names; }
+    // Row and column from 0; row 0 is the first record. Out of range gives an empty view.
+    QStringView cell(int row, int column) const;
+    void setCell(int row, int column, const QString& text);
+
+    // Keeps the present size and makes every name and cell empty: what a stopped open leaves.
+    void blank();
+
+    // Starts a table of the given names; rows are then added with appendRow.
+    void reset(const QStringList& names, qsizetype expectedChars = 0);
+    // Adds a record: field c goes to column c; fields beyond the last name are dropped, missing
+    // fields are empty.
+    void appendRow(QStringView line, QChar delimiter);
+
+private:
+    qsizetype index(int row, int column) const { return qsizetype(row) * m_names.size() + column; }
+
+    QStringList m_names;
+    int m_rows = 0;
+    QString m_chars;
+    std::vector<qsizetype> m_ends; // end of each cell in m_chars, row by row
+    QHash<qsizetype, QString> m_edits;
+    QString m_scratch;
+};
+
+// Why an open gave no table. The Stop reasons end the command without a message.
+enum class CsvOpenResult {
+    Ok,
+    StopNoLines, // empty file and no header from the option file
+    StopEmptyHeader, // line 0 gives no fields, or only empty ones
+    StopNoRecords, // fewer than two lines in all
+};
+
+// Reads a CSV file's bytes into table, following the option file's delimiter and header line.
+// On a stop the table is left untouched.
+CsvOpenResult readCsv(const QByteArray& bytes, const FieldsmithOptions& options, CsvTable& table);

@@ -1,0 +1,235 @@
+#include "csvtext.h"
+
+#include <QHash>
+#include <QStringDecoder>
+
+#include <vector>
+
+namespace {
+
+// Windows-1252 differs from Latin-1 only in 0x80 to 0x9F; the five bytes it leaves undefined map
+// to the control characters of the same value, as Windows itself maps them.
+constexpr char16_t windows1252High[32] = {
+    0x20AC,
+    0x0081,
+    0x201A,
+    0x0192,
+    0x201E,
+    0x2026,
+    0x2020,
+    0x2021,
+    0x02C6,
+    0x2030,
+    0x0160,
+    0x2039,
+    0x0152,
+    0x008D,
+    0x017D,
+    0x008F,
+    0x0090,
+    0x2018,
+    0x2019,
+    0x201C,
+    0x201D,
+    0x2022,
+    0x2013,
+    0x2014,
+    0x02DC,
+    0x2122,
+    0x0161,
+    0x203A,
+    0x0153,
+    0x009D,
+    0x017E,
+    0x0178,
+};
+
+QString decodeWindows1252(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        *out++ = (b >= 0x80 && b < 0xA0) ? windows1252High[b - 0x80] : char16_t(b);
+    }
+    return text;
+}
+
+bool isLineEnd(char16_t c) { return c == u'\r' || c == u'\n'; }
+
+// The text of line from pos to its end, and pos moved past its line end.
+QStringView takeLine(QStringView text, qsizetype& pos, qsizetype* quotes)
+{
+    const char16_t* const begin = text.utf16();
+    const char16_t* const end = begin + text.size();
+    const char16_t* p = begin + pos;
+    const char16_t* const start = p;
+    qsizetype count = 0;
+    while (p < end && !isLineEnd(*p)) {
+        count += (*p == u'"');
+        ++p;
+    }
+    QStringView line(start, p);
+    if (p < end) {
+        if (*p == u'\r' && p + 1 < end && p[1] == u'\n')
+            ++p;
+        ++p;
+    }
+    pos = p - begin;
+    if (quotes)
+        *quotes = count;
+    return line;
+}
+
+bool sameIgnoringAsciiCase(QStringView a, QStringView b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QString foldKey(QStringView name) { return name.toString().toLower(); }
+
+// One numbering pass: for each name in turn, every later name equal to it apart from case gets its
+// own position (from 1) appended, each comparison seeing the names as changed so far. The index
+// of names by their folded text makes the pass cost n log n instead of n squared, so a header of
+// very many fields cannot hang the open. Names are ASCII, so appending digits always makes a name
+// longer and so never equal to the name it was compared with. Returns whether a name changed.
+bool numberEqualNames(QStringList& names)
+{
+    QHash<QString, std::vector<qsizetype>> byKey; // ascending positions
+    for (qsizetype i = 0; i < names.size(); ++i)
+        byKey[foldKey(names[i])].push_back(i);
+    bool changed = false;
+    for (qsizetype i = 0; i + 1 < names.size(); ++i) {
+        const QString key = foldKey(names[i]);
+        auto it = byKey.find(key);
+        if (it == byKey.end())
+            continue;
+        std::vector<qsizetype>& same = it.value();
+        std::vector<qsizetype> later;
+        for (qsizetype g : same)
+            if (g > i)
+                later.push_back(g);
+        if (later.empty())
+            continue;
+        std::erase_if(same, [i](qsizetype g) { return g > i; });
+        for (qsizetype g : later) {
+            Q_ASSERT(sameIgnoringAsciiCase(names[g], names[i]));
+            names[g] += QString::number(g + 1);
+            std::vector<qsizetype>& target = byKey[foldKey(names[g])];
+            target.insert(std::upper_bound(target.begin(), target.end(), g), g);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+}
+
+QString decodeText(const QByteArray& bytes)
+{
+    QByteArrayView view(bytes);
+    if (view.startsWith("\xEF\xBB\xBF"))
+        view = view.sliced(3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(view);
+    if (!utf8.hasError())
+        return text;
+    return decodeWindows1252(view);
+}
+
+QStringList splitTextLines(QStringView text)
+{
+    QStringList lines;
+    qsizetype pos = 0;
+    while (pos < text.size())
+        lines.append(takeLine(text, pos, nullptr).toString());
+    return lines;
+}
+
+void RejoinQuotedLines(QStringList& lines)
+{
+    // Lines are moved down over the gaps that the joins leave, so the whole pass stays linear.
+    qsizetype out = 0;
+    qsizetype i = 0;
+    while (i < lines.size()) {
+        QString line = std::move(lines[i]);
+        qsizetype quotes = line.count(u'"');
+        ++i;
+        while (quotes % 2 != 0 && i < lines.size()) {
+            line += u"\r\n";
+            line += lines[i];
+            quotes += lines[i].count(u'"');
+            ++i;
+        }
+        lines[out++] = std::move(line);
+    }
+    lines.resize(out);
+}
+
+void SplitCsvLine(QStringView line, QStringList& fields, QChar delimiter)
+{
+    fields.clear();
+    QString scratch;
+    forEachCsvField(line, delimiter, scratch,
+        [&fields](QStringView field) { fields.append(field.toString()); });
+}
+
+QString KeepAlphaNumeric(QStringView text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z'))
+            kept.append(c);
+    }
+    return kept;
+}
+
+QStringList makeFieldNames(const QStringList& headerFields)
+{
+    qsizetype count = headerFields.size();
+    while (count > 0 && headerFields[count - 1].isEmpty())
+        --count;
+    QStringList names;
+    names.reserve(count);
+    for (qsizetype i = 0; i < count; ++i)
+        names.append(KeepAlphaNumeric(headerFields[i]));
+    // A pass can make a name equal to an earlier one (A3,A,A gives A3,A,A3); passes go on until
+    // none is equal to another. A pass that changes nothing ends it; the bound on the number of
+    // passes only guards against a mistake.
+    for (qsizetype pass = 0; pass <= names.size() && numberEqualNames(names); ++pass) { }
+    return names;
+}
+
+bool LogicalLineReader::nextPhysical(QStringView& line, qsizetype& quotes)
+{
+    if (m_pos >= m_text.size())
+        return false;
+    line = takeLine(m_text, m_pos, &quotes);
+    return true;
+}
+
+bool LogicalLineReader::next(QStringView& line)
+{
+    qsizetype quotes = 0;
+    if (!nextPhysical(line, quotes))
+        return false;
+    if (quotes % 2 == 0)
+        return true;
+    QStringView more;
+    qsizetype moreQuotes = 0;
+    bool joined = false;
+    while (quotes % 2 != 0 && nextPhysical(more, moreQuotes)) {
+        if (!joined) {
+            m_joined = line.toString();
+            joined = true;
+        }
+        m_joined += u"\r\n";
+        m_joined += more;
+        quotes += moreQuotes;
+    }
+    if (joined)
+        line = m_joined;
+    return true;
+}

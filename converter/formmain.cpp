@@ -1,0 +1,291 @@
+#include "formmain.h"
+
+#include "aboutbox.h"
+#include "conversion.h"
+#include "csvtablemodel.h"
+#include "filedialogs.h"
+#include "forminstructions.h"
+#include "formselectfields.h"
+#include "memotext.h"
+#include "optionfile.h"
+#include "prompt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString openTitle = QStringLiteral("Open comma separated data file");
+const QString openFilter = QStringLiteral("Comma separated (*.csv);;Text (*.txt);;All files (*)");
+const QString saveTitle = QStringLiteral("Save address text file");
+const QString saveFilter = QStringLiteral("Text file (*.txt);;All files (*)");
+
+// The program's picture: a small sheet of labels.
+QPixmap programPicture()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(QColor(40, 40, 40));
+    painter.setBrush(Qt::white);
+    painter.drawRect(4, 1, 23, 29);
+    painter.setBrush(QColor(250, 214, 120));
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 2; ++column)
+            painter.drawRect(7 + column * 10, 4 + row * 9, 7, 6);
+    return pixmap;
+}
+
+}
+
+void ClickableImage::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, picture);
+}
+
+void ClickableImage::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+TFormMain::TFormMain(QWidget* parent)
+    : QMainWindow(parent)
+    , m_model(new CsvTableModel(this))
+    , m_dialogs(&standardFileDialogs())
+{
+    setObjectName(QStringLiteral("FormMain"));
+    setWindowTitle(QStringLiteral("Tovex Limited Fieldsmith"));
+    resize(729, 480);
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    PanelTopBar = new QWidget(central);
+    PanelTopBar->setObjectName(QStringLiteral("PanelTopBar"));
+    PanelTopBar->setFixedHeight(41);
+    PanelTopBar->installEventFilter(this);
+    auto button = [this](const char* name, const QString& text, int left) {
+        auto* b = new QPushButton(text, PanelTopBar);
+        b->setObjectName(QLatin1String(name));
+        b->setGeometry(left, 8, 75, 25);
+        return b;
+    };
+    ButtonOpenCsv = button("ButtonOpenCsv", QStringLiteral("Open csv file"), 8);
+    ButtonSelectFields = button("ButtonSelectFields", QStringLiteral("Select fields"), 88);
+    ButtonProcess = button("ButtonProcess", QStringLiteral("Process"), 168);
+    ButtonSave = button("ButtonSave", QStringLiteral("Save txt file"), 248);
+    ButtonAbout = button("ButtonAbout", QStringLiteral("About"), 328);
+    ButtonInstructions = button("ButtonInstructions", QStringLiteral("Instructions"), 408);
+    ButtonSelectFields->setEnabled(false);
+    ButtonProcess->setEnabled(false);
+    Image1 = new ClickableImage(PanelTopBar);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->picture = programPicture();
+    Image1->setGeometry(684, 5, 32, 32);
+    layout->addWidget(PanelTopBar);
+
+    Splitter1 = new QSplitter(Qt::Horizontal, central);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setHandleWidth(4);
+    Splitter1->setChildrenCollapsible(false);
+    PanelCsvGrid = new QWidget(Splitter1);
+    PanelCsvGrid->setObjectName(QStringLiteral("PanelCsvGrid"));
+    auto* gridLayout = new QVBoxLayout(PanelCsvGrid);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    StringGridCsv = new QTableView(PanelCsvGrid);
+    StringGridCsv->setObjectName(QStringLiteral("StringGridCsv"));
+    StringGridCsv->setModel(m_model);
+    StringGridCsv->setSortingEnabled(false);
+    StringGridCsv->setShowGrid(true);
+    StringGridCsv->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    StringGridCsv->setEditTriggers(QAbstractItemView::DoubleClicked
+        | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    StringGridCsv->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    QHeaderView* columns = StringGridCsv->horizontalHeader();
+    columns->setSectionsMovable(true);
+    columns->setDefaultSectionSize(100);
+    columns->setSectionResizeMode(QHeaderView::Interactive);
+    columns->setHighlightSections(false);
+    QHeaderView* rows = StringGridCsv->verticalHeader();
+    // Records keep the file's order: rows have no header to drag them by, and a fixed height keeps
+    // a file of hundreds of thousands of rows from being measured row by row.
+    rows->setVisible(false);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(17);
+    rows->setMinimumSectionSize(1);
+    StringGridCsv->hide();
+    gridLayout->addWidget(StringGridCsv);
+    MemoTxt = new QPlainTextEdit(Splitter1);
+    MemoTxt->setObjectName(QStringLiteral("MemoTxt"));
+    MemoTxt->setLineWrapMode(QPlainTextEdit::NoWrap);
+    MemoTxt->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MemoTxt->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Splitter1->addWidget(PanelCsvGrid);
+    Splitter1->addWidget(MemoTxt);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({ 529, 729 - 529 - 4 });
+    layout->addWidget(Splitter1, 1);
+    setCentralWidget(central);
+
+    StatusText = new QLabel(this);
+    StatusText->setObjectName(QStringLiteral("StatusText"));
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar()->setSizeGripEnabled(true);
+    statusBar()->addWidget(StatusText, 1);
+
+    FormSelectFields = new TFormSelectFields(this);
+    FormInstructions = new TFormInstructions(this);
+
+    connect(ButtonOpenCsv, &QPushButton::clicked, this, &TFormMain::ButtonOpenCsvClick);
+    connect(ButtonSelectFields, &QPushButton::clicked, this, &TFormMain::ButtonSelectFieldsClick);
+    connect(ButtonProcess, &QPushButton::clicked, this, &TFormMain::ButtonProcessClick);
+    connect(ButtonSave, &QPushButton::clicked, this, &TFormMain::ButtonSaveClick);
+    connect(ButtonAbout, &QPushButton::clicked, this, &TFormMain::ButtonAboutClick);
+    connect(Image1, &ClickableImage::clicked, this, &TFormMain::ButtonAboutClick);
+    connect(ButtonInstructions, &QPushButton::clicked, this, &TFormMain::ButtonInstructionsClick);
+}
+
+TFormMain::~TFormMain() = default;
+
+void TFormMain::setFileDialogs(FileDialogs* dialogs)
+{
+    m_dialogs = dialogs ? dialogs : &standardFileDialogs();
+}
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* event)
+{
+    // The picture keeps its distance from the right edge, as its anchors say.
+    if (watched == PanelTopBar && event->type() == QEvent::Resize)
+        Image1->move(PanelTopBar->width() - (729 - 684), 5);
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFormMain::setStatusPath(const QString& path)
+{
+    m_csvPath = path;
+    StatusText->setText(path);
+}
+
+QList<int> TFormMain::shownColumnOrder() const
+{
+    const QHeaderView* header = StringGridCsv->horizontalHeader();
+    QList<int> order;
+    order.reserve(header->count());
+    for (int visual = 0; visual < header->count(); ++visual)
+        order.append(header->logicalIndex(visual));
+    return order;
+}
+
+void TFormMain::showColumnsInFileOrder()
+{
+    QHeaderView* header = StringGridCsv->horizontalHeader();
+    for (int logical = 0; logical < header->count(); ++logical) {
+        const int visual = header->visualIndex(logical);
+        if (visual != logical)
+            header->moveSection(visual, logical);
+    }
+}
+
+void TFormMain::ButtonOpenCsvClick()
+{
+    if (m_openStart.isEmpty())
+        m_openStart = fieldsmithProgramFolder();
+    const QString path = m_dialogs->openFile(this, openTitle, m_openStart, openFilter);
+    if (path.isEmpty())
+        return;
+    m_openStart = path;
+    setStatusPath(QString());
+    StringGridCsv->hide();
+    m_model->blank();
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        prompt().error(
+            QStringLiteral("Cannot open file %1").arg(QFileInfo(path).absoluteFilePath()));
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        prompt().error(
+            QStringLiteral("Cannot open file %1").arg(QFileInfo(path).absoluteFilePath()));
+        return;
+    }
+    file.close();
+
+    CsvTable table;
+    if (readCsv(bytes, readOptionFile(optionFilePath()), table) != CsvOpenResult::Ok)
+        return;
+    FormSelectFields->ClearFieldControls();
+    FormSelectFields->AddFieldControls(table.names());
+    m_model->replace(std::move(table));
+    showColumnsInFileOrder();
+    StringGridCsv->scrollToTop();
+    StringGridCsv->show();
+    setStatusPath(QFileInfo(path).absoluteFilePath());
+    ButtonSelectFields->setEnabled(true);
+    ButtonProcess->setEnabled(true);
+}
+
+void TFormMain::ButtonSelectFieldsClick() { FormSelectFields->exec(); }
+
+void TFormMain::ButtonProcessClick()
+{
+    // Settings are taken by column, not looked up by the header's text, so a grid left blank by a
+    // stopped open still processes (to what it holds: nothing) instead of missing a control.
+    const QString text
+        = buildLabelText(m_model->table(), shownColumnOrder(), FormSelectFields->groupKeys());
+    setMemoText(MemoTxt, text);
+}
+
+void TFormMain::ButtonSaveClick()
+{
+    if (m_saveFolder.isEmpty()) {
+        m_saveFolder
+            = m_csvPath.isEmpty() ? fieldsmithProgramFolder() : QFileInfo(m_csvPath).absolutePath();
+    }
+    const QString proposed = proposedSaveName(m_csvPath);
+    if (!proposed.isEmpty())
+        m_saveName = proposed;
+    const QString start
+        = m_saveName.isEmpty() ? m_saveFolder : QDir(m_saveFolder).filePath(m_saveName);
+    const QString chosen = m_dialogs->saveFile(this, saveTitle, start, saveFilter);
+    if (chosen.isEmpty())
+        return;
+    m_saveName = chosen;
+    const QString path = withTextExtension(chosen);
+    if (path != chosen && QFileInfo::exists(path)) {
+        const QString question = QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                     .arg(QFileInfo(path).fileName());
+        if (prompt().ask(Prompt::Kind::Confirmation, question,
+                int(Prompt::Button::Yes) | int(Prompt::Button::No))
+            != Prompt::Button::Yes)
+            return;
+    }
+    const QString failure = saveLabelText(path, memoText(MemoTxt));
+    if (!failure.isEmpty())
+        prompt().error(failure);
+}
+
+void TFormMain::ButtonAboutClick() { showAboutBox(this); }
+
+void TFormMain::ButtonInstructionsClick()
+{
+    FormInstructions->show();
+    FormInstructions->raise();
+    FormInstructions->activateWindow();
+}

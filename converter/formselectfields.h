@@ -1,0 +1,53 @@
+#pragma once
+
+#include "conversion.h"
+
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+
+class ButtonBar;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+
+// The field selection window: one group-key edit and one include check box per field name, named
+// "Edit" + name and "CheckBox" + name. Created once and rebuilt for every opened file; between
+// opens the controls keep what the user set.
+class TFormSelectFields : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormSelectFields(QWidget* parent = nullptr);
+
+    void ClearFieldControls();
+    void AddFieldControls(const QStringList& names);
+    void ButtonAllOnClick();
+    void ButtonAllOffClick();
+    // Keeps only the ASCII digits of every edit; an edit left empty gets "0". Runs on every way of
+    // closing: OK, the close box and Esc.
+    void FormCloseQuery();
+    void ButtonOKClick();
+    void PanelBottomBarResize();
+
+    // The key of each field in the order of the names given to AddFieldControls: its edit's text
+    // when its check box is ticked, else none.
+    QList<GroupKey> groupKeys() const;
+
+    QScrollArea* ScrollBox1;
+    QWidget* Panel1;
+    QPushButton* ButtonAllOn;
+    QPushButton* ButtonAllOff;
+    QLabel* Label1;
+    QLabel* Label2;
+    ButtonBar* PanelBottomBar;
+    QPushButton* ButtonOK;
+
+protected:
+    void done(int result) override;
+
+private:
+    QList<QLineEdit*> m_edits;
+    QList<QCheckBox*> m_checks;
+};

@@ -1,0 +1,118 @@
+#include "conversion.h"
+#include "converterfixture.h"
+#include "csvtable.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+CsvTable table(const QByteArray& bytes)
+{
+    CsvTable t;
+    EXPECT_EQ(readCsv(bytes, {}, t), CsvOpenResult::Ok);
+    return t;
+}
+
+QList<int> fileOrder(const CsvTable& t)
+{
+    QList<int> order;
+    for (int c = 0; c < t.columnCount(); ++c)
+        order << c;
+    return order;
+}
+
+QList<GroupKey> keys(std::initializer_list<const char*> texts)
+{
+    QList<GroupKey> list;
+    for (const char* t : texts)
+        list << (t ? GroupKey(QString::fromLatin1(t)) : std::nullopt);
+    return list;
+}
+
+TEST(BuildLabelText, Grouping)
+{
+    struct Case {
+        const char* what;
+        QByteArray csv;
+        QList<GroupKey> keys;
+        QString text;
+    };
+    const Case cases[] = {
+        { "address", "Title,First,Last,Street,Town,Zip\nMr,John,Smith,1 High Street,Leeds,LS1\n",
+            keys({ "1", "1", "1", "2", "3", "3" }),
+            "Mr John Smith\r\n1 High Street\r\nLeeds LS1\r\n\r\n" },
+        { "interleaved", "A,B,C\na,b,c\nd,e,f\n", keys({ "1", "2", "1" }),
+            "a c\r\nb\r\n\r\nd f\r\ne\r\n\r\n" },
+        { "empty first field", "A,B\n,b\n", keys({ "1", "1" }), "b\r\n\r\n" },
+        { "group all empty", "A,B,C\n,,c\n", keys({ "1", "1", "2" }), "c\r\n\r\n" },
+        { "record all empty", "A,B\n,\nx,y\n", keys({ "1", "2" }), "x\r\ny\r\n\r\n" },
+        { "unticked skipped", "A,B\na,b\n", keys({ nullptr, "2" }), "b\r\n\r\n" },
+        { "all unticked", "A,B\na,b\n", keys({ nullptr, nullptr }), "" },
+        { "1 and 01 differ", "A,B\na,b\n", keys({ "1", "01" }), "a\r\nb\r\n\r\n" },
+        { "0 is a group", "A,B,C\na,b,c\n", keys({ "0", "0", "0" }), "a b c\r\n\r\n" },
+        { "blanks kept", "A,B\n  ,b \n", keys({ "1", "2" }), "  \r\nb \r\n\r\n" },
+        { "multi-line field", "A,B\n\"1 Main\nStreet\",x\n", keys({ "1", "2" }),
+            "1 Main\r\nStreet\r\nx\r\n\r\n" },
+        { "missing key", "A,B\na,b\n", keys({ "1" }), "a\r\n\r\n" },
+    };
+    for (const Case& c : cases) {
+        const CsvTable t = table(c.csv);
+        EXPECT_EQ(buildLabelText(t, fileOrder(t), c.keys), c.text) << c.what;
+    }
+}
+
+TEST(BuildLabelText, ShownOrderGivesTheOrder)
+{
+    const CsvTable t = table("A,B,C\na,b,c\n");
+    // C dragged to the front: its line comes first; within a group, shown order holds.
+    EXPECT_EQ(buildLabelText(t, { 2, 0, 1 }, keys({ "1", "2", "3" })), "c\r\na\r\nb\r\n\r\n");
+    EXPECT_EQ(buildLabelText(t, { 2, 0, 1 }, keys({ "1", "1", "1" })), "c a b\r\n\r\n");
+}
+
+class SaveLabelText : public ConverterTest { };
+
+TEST_F(SaveLabelText, LineEndsAndEncoding)
+{
+    const QString path = tempPath("out.txt");
+    const QString text = QString::fromUtf8("M\xC3\xBCller\xC2\xA0x\nb\r\nc\rd")
+        + QChar::ParagraphSeparator + "e" + QChar::LineSeparator + "f" + QChar::ParagraphSeparator
+        + QChar::ParagraphSeparator;
+    EXPECT_EQ(saveLabelText(path, text), QString());
+    EXPECT_EQ(readFileBytes(path), "M\xC3\xBCller\xC2\xA0x\r\nb\r\nc\r\nd\r\ne\r\nf\r\n\r\n");
+    EXPECT_EQ(saveLabelText(path, u""), QString());
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(readFileBytes(path), QByteArray());
+}
+
+TEST_F(SaveLabelText, FailureKeepsTheOldFile)
+{
+    const QString nowhere = tempPath("missing/out.txt");
+    EXPECT_TRUE(saveLabelText(nowhere, u"x").startsWith("Cannot create file \"" + nowhere + "\""));
+    EXPECT_FALSE(QFile::exists(nowhere));
+
+    const QString folder = tempPath("locked");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + "/out.txt";
+    ASSERT_TRUE(writeFileBytes(path, "old"));
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    if (QFile(folder + "/probe").open(QIODevice::WriteOnly))
+        GTEST_SKIP() << "running with rights that ignore folder permissions";
+    const QString failure = saveLabelText(path, u"new");
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(failure.startsWith("Cannot create file \"" + path + "\"")) << failure.toStdString();
+    EXPECT_EQ(readFileBytes(path), "old");
+}
+
+TEST(SaveNames, ProposedNameAndExtension)
+{
+    EXPECT_EQ(proposedSaveName("/data/club.csv"), "club.txt");
+    EXPECT_EQ(proposedSaveName("/data/list.txt"), "list.txt");
+    EXPECT_EQ(proposedSaveName("/data/a.b.csv"), "a.b.txt");
+    EXPECT_EQ(proposedSaveName(""), "");
+    EXPECT_EQ(withTextExtension("/data/out"), "/data/out.txt");
+    EXPECT_EQ(withTextExtension("/data/out.dat"), "/data/out.dat");
+    EXPECT_EQ(withTextExtension("/data.d/out"), "/data.d/out.txt");
+}
+
+}

@@ -1,0 +1,34 @@
+#include "converterfixture.h"
+
+#include <QDir>
+
+void ConverterTest::SetUp()
+{
+    ASSERT_TRUE(temp.isValid());
+    QDir().mkpath(programFolder());
+    m_hadHome = qEnvironmentVariableIsSet("FIELDSMITH_HOME");
+    m_oldHome = qgetenv("FIELDSMITH_HOME");
+    qputenv("FIELDSMITH_HOME", programFolder().toLocal8Bit());
+    m_oldPrompt = setPrompt(&prompt);
+}
+
+void ConverterTest::TearDown()
+{
+    setPrompt(m_oldPrompt);
+    if (m_hadHome)
+        qputenv("FIELDSMITH_HOME", m_oldHome);
+    else
+        qunsetenv("FIELDSMITH_HOME");
+}
+
+QString ConverterTest::writeFile(const QString& name, const QByteArray& bytes) const
+{
+    const QString path = tempPath(name);
+    EXPECT_TRUE(writeFileBytes(path, bytes)) << path.toStdString();
+    return path;
+}
+
+void ConverterTest::writeOptions(const QByteArray& bytes) const
+{
+    ASSERT_TRUE(writeFileBytes(programFolder() + "Fieldsmith.Ini", bytes));
+}

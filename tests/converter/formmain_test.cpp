@@ -1,0 +1,307 @@
+#include "buttonbar.h"
+#include "converterfixture.h"
+#include "csvtablemodel.h"
+#include "filedialogs.h"
+#include "forminstructions.h"
+#include "formmain.h"
+#include "formselectfields.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+
+#include <deque>
+
+namespace {
+
+// Answers the file dialogs from a script and records how each was started.
+class ScriptedDialogs : public FileDialogs {
+public:
+    QString openFile(QWidget*, const QString& title, const QString& start, const QString&) override
+    {
+        openStarts.push_back(start);
+        openTitle = title;
+        return next(opens);
+    }
+    QString saveFile(QWidget*, const QString& title, const QString& start, const QString&) override
+    {
+        saveStarts.push_back(start);
+        saveTitle = title;
+        return next(saves);
+    }
+
+    std::deque<QString> opens, saves;
+    QStringList openStarts, saveStarts;
+    QString openTitle, saveTitle;
+
+private:
+    static QString next(std::deque<QString>& queue)
+    {
+        if (queue.empty())
+            return {};
+        QString s = queue.front();
+        queue.pop_front();
+        return s;
+    }
+};
+
+class MainWindow : public ConverterTest {
+protected:
+    void SetUp() override
+    {
+        ConverterTest::SetUp();
+        window = std::make_unique<TFormMain>();
+        window->setFileDialogs(&dialogs);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        ConverterTest::TearDown();
+    }
+
+    void open(const QString& path)
+    {
+        dialogs.opens.push_back(path);
+        window->ButtonOpenCsv->click();
+    }
+    QStringList headers() const
+    {
+        QStringList names;
+        for (int c = 0; c < window->model().columnCount(); ++c)
+            names << window->model().headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        return names;
+    }
+    QString memo() const { return window->MemoTxt->toPlainText(); }
+    QHeaderView* columns() const { return window->StringGridCsv->horizontalHeader(); }
+
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TFormMain> window;
+};
+
+TEST_F(MainWindow, StartState)
+{
+    EXPECT_EQ(window->windowTitle(), "Tovex Limited Fieldsmith");
+    EXPECT_FALSE(window->StringGridCsv->isVisibleTo(window.get()));
+    EXPECT_FALSE(window->ButtonSelectFields->isEnabled());
+    EXPECT_FALSE(window->ButtonProcess->isEnabled());
+    EXPECT_TRUE(window->ButtonSave->isEnabled());
+    EXPECT_TRUE(window->ButtonOpenCsv->isEnabled());
+    EXPECT_EQ(memo(), "");
+    EXPECT_EQ(window->StatusText->text(), "");
+    EXPECT_TRUE(columns()->sectionsMovable());
+    EXPECT_FALSE(window->StringGridCsv->isSortingEnabled());
+}
+
+TEST_F(MainWindow, OpenFillsGridStatusAndSelection)
+{
+    const QString path = writeFile("club.csv", "Name,City\r\nBob,Leeds\r\nAnn,York\r\n");
+    open(path);
+    EXPECT_EQ(dialogs.openTitle, "Open comma separated data file");
+    EXPECT_EQ(dialogs.openStarts, QStringList { programFolder() });
+    EXPECT_TRUE(window->StringGridCsv->isVisibleTo(window.get()));
+    EXPECT_EQ(window->StatusText->text(), path);
+    EXPECT_EQ(window->csvPath(), path);
+    EXPECT_TRUE(window->ButtonSelectFields->isEnabled());
+    EXPECT_TRUE(window->ButtonProcess->isEnabled());
+    EXPECT_EQ(headers(), (QStringList { "Name", "City" }));
+    EXPECT_EQ(window->model().rowCount(), 2);
+    EXPECT_EQ(window->model().data(window->model().index(1, 1), Qt::DisplayRole), "York");
+    EXPECT_NE(window->FormSelectFields->findChild<QLineEdit*>("EditCity"), nullptr);
+    // The next open starts where the last file was chosen.
+    dialogs.opens.push_back({});
+    window->ButtonOpenCsv->click();
+    EXPECT_EQ(dialogs.openStarts.last(), path);
+    EXPECT_EQ(window->StatusText->text(), path) << "a cancelled dialog changes nothing";
+}
+
+TEST_F(MainWindow, OpenThatStopsLeavesGridHiddenAndBlank)
+{
+    open(writeFile("a.csv", "Name,City\nBob,Leeds\n"));
+    for (const QByteArray& bytes :
+        { QByteArray(), QByteArray("Name,City\r\n"), QByteArray("\nx\n") }) {
+        open(writeFile("stop.csv", bytes));
+        EXPECT_FALSE(window->StringGridCsv->isVisibleTo(window.get()));
+        EXPECT_EQ(window->StatusText->text(), "");
+        EXPECT_EQ(window->csvPath(), "");
+        EXPECT_TRUE(prompt.boxes.empty());
+        // The buttons and the selection stay as the last open left them; the grid keeps its size.
+        EXPECT_TRUE(window->ButtonProcess->isEnabled());
+        EXPECT_NE(window->FormSelectFields->findChild<QCheckBox*>("CheckBoxCity"), nullptr);
+        EXPECT_EQ(headers(), (QStringList { "", "" }));
+        EXPECT_EQ(window->model().rowCount(), 1);
+        // Process gives what the grid holds: nothing.
+        window->ButtonProcess->click();
+        EXPECT_EQ(memo(), "");
+    }
+}
+
+TEST_F(MainWindow, UnreadableFileIsReported)
+{
+    open(writeFile("a.csv", "Name\nBob\n"));
+    const QString missing = tempPath("gone.csv");
+    open(missing);
+    ASSERT_EQ(prompt.boxes.size(), 1u);
+    EXPECT_EQ(prompt.boxes[0].kind, Prompt::Kind::Error);
+    EXPECT_EQ(prompt.boxes[0].text, "Cannot open file " + missing);
+    EXPECT_FALSE(window->StringGridCsv->isVisibleTo(window.get()));
+    EXPECT_EQ(window->StatusText->text(), "");
+}
+
+TEST_F(MainWindow, ProcessFollowsShownOrderAndNextOpenShowsFileOrder)
+{
+    const QString path = writeFile("a.csv", "A,B,C\na,b,c\nd,e,f\n");
+    open(path);
+    window->ButtonProcess->click();
+    EXPECT_EQ(memo(), "a\nb\nc\n\nd\ne\nf\n\n");
+    // Drag C to the front.
+    columns()->moveSection(2, 0);
+    EXPECT_EQ(window->shownColumnOrder(), (QList<int> { 2, 0, 1 }));
+    window->ButtonProcess->click();
+    EXPECT_EQ(memo(), "c\na\nb\n\nf\nd\ne\n\n");
+    // Group A and C onto one line: C first, as shown.
+    window->FormSelectFields->findChild<QLineEdit*>("EditA")->setText("3");
+    window->ButtonProcess->click();
+    EXPECT_EQ(memo(), "c a\nb\n\nf d\ne\n\n");
+    // An edited cell is processed as edited.
+    ASSERT_TRUE(const_cast<CsvTableModel&>(window->model())
+                    .setData(window->model().index(0, 1), "B!", Qt::EditRole));
+    window->ButtonProcess->click();
+    EXPECT_EQ(memo(), "c a\nB!\n\nf d\ne\n\n");
+
+    open(path);
+    EXPECT_EQ(window->shownColumnOrder(), (QList<int> { 0, 1, 2 }));
+    window->ButtonProcess->click();
+    EXPECT_EQ(memo(), "a\nb\nc\n\nd\ne\nf\n\n");
+}
+
+TEST_F(MainWindow, AllOffProcessesToNothing)
+{
+    open(writeFile("a.csv", "A,B\na,b\n"));
+    window->FormSelectFields->ButtonAllOffClick();
+    window->ButtonProcess->click();
+    EXPECT_EQ(memo(), "");
+}
+
+TEST_F(MainWindow, SaveProposesNameAppendsTxtAndAsks)
+{
+    const QString csv = writeFile("club.csv", "Name,Town\nBob,Leeds\n");
+    open(csv);
+    window->ButtonProcess->click();
+    const QString out = tempPath("out");
+
+    dialogs.saves.push_back(out);
+    window->ButtonSave->click();
+    EXPECT_EQ(dialogs.saveTitle, "Save address text file");
+    EXPECT_EQ(dialogs.saveStarts.last(), tempPath("club.txt"));
+    EXPECT_EQ(readFileBytes(out + ".txt"), "Bob\r\nLeeds\r\n\r\n");
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_TRUE(prompt.boxes.empty());
+
+    // out.txt exists now: appending ".txt" asks first; No writes nothing.
+    window->MemoTxt->setPlainText("edited by hand");
+    prompt.answers.push_back(Prompt::Button::No);
+    dialogs.saves.push_back(out);
+    window->ButtonSave->click();
+    ASSERT_EQ(prompt.boxes.size(), 1u);
+    EXPECT_EQ(prompt.boxes[0].kind, Prompt::Kind::Confirmation);
+    EXPECT_EQ(prompt.boxes[0].text, "out.txt already exists.\nDo you want to replace it?");
+    EXPECT_EQ(prompt.boxes[0].buttons, int(Prompt::Button::Yes) | int(Prompt::Button::No));
+    EXPECT_EQ(readFileBytes(out + ".txt"), "Bob\r\nLeeds\r\n\r\n");
+    prompt.answers.push_back(Prompt::Button::Yes);
+    dialogs.saves.push_back(out);
+    window->ButtonSave->click();
+    EXPECT_EQ(readFileBytes(out + ".txt"), "edited by hand");
+
+    // A name with an extension is taken as it is, without a question of ours.
+    dialogs.saves.push_back(tempPath("out.dat"));
+    window->ButtonSave->click();
+    EXPECT_EQ(readFileBytes(tempPath("out.dat")), "edited by hand");
+    EXPECT_EQ(prompt.boxes.size(), 2u);
+
+    // Cancelled: nothing written.
+    window->ButtonSave->click();
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files),
+        (QStringList { "club.csv", "out.dat", "out.txt" }));
+}
+
+TEST_F(MainWindow, SaveBeforeAnyOpenStartsInTheProgramFolder)
+{
+    dialogs.saves.push_back(programFolder() + "empty.txt");
+    window->ButtonSave->click();
+    EXPECT_EQ(dialogs.saveStarts, QStringList { programFolder() });
+    EXPECT_TRUE(QFile::exists(programFolder() + "empty.txt"));
+    EXPECT_EQ(readFileBytes(programFolder() + "empty.txt"), QByteArray());
+    // The dialog keeps its last name while no file is open; the folder is set only once.
+    window->ButtonSave->click();
+    EXPECT_EQ(dialogs.saveStarts.last(), programFolder() + "empty.txt");
+    const QString listTxt = writeFile("list.txt", "Name\nBob\n");
+    open(listTxt);
+    window->ButtonSave->click();
+    EXPECT_EQ(dialogs.saveStarts.last(), programFolder() + "list.txt");
+}
+
+TEST_F(MainWindow, SaveFailureIsReportedAndMemoKept)
+{
+    window->MemoTxt->setPlainText("text");
+    const QString nowhere = tempPath("missing/out.txt");
+    dialogs.saves.push_back(nowhere);
+    window->ButtonSave->click();
+    ASSERT_EQ(prompt.boxes.size(), 1u);
+    EXPECT_EQ(prompt.boxes[0].kind, Prompt::Kind::Error);
+    EXPECT_TRUE(prompt.boxes[0].text.startsWith("Cannot create file \"" + nowhere + "\""));
+    EXPECT_EQ(memo(), "text");
+}
+
+TEST_F(MainWindow, PictureAndAboutButtonShowTheSameAboutBox)
+{
+    window->ButtonAbout->click();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window->Image1, &press);
+    QCoreApplication::sendEvent(window->Image1, &release);
+    ASSERT_EQ(prompt.boxes.size(), 2u);
+    EXPECT_EQ(prompt.boxes[0].text, prompt.boxes[1].text);
+    EXPECT_TRUE(prompt.boxes[0].text.contains("Fieldsmith"));
+}
+
+TEST_F(MainWindow, InstructionsWindowIsOneAndWrapsWhenShown)
+{
+    TFormInstructions* form = window->FormInstructions;
+    EXPECT_EQ(form->Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
+    window->ButtonInstructions->click();
+    window->ButtonInstructions->click();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->isModal());
+    EXPECT_EQ(window->findChildren<TFormInstructions*>().size(), 1);
+    EXPECT_EQ(form->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    const QStringList lines = form->Memo1->toPlainText().split('\n');
+    ASSERT_EQ(lines.size(), 21);
+    EXPECT_EQ(lines[0], "Very brief instructions for Fieldsmith.");
+    EXPECT_EQ(lines[18],
+        "Now run Vintor and select your new txt file as your data file and "
+        "hey-presto it's done.");
+    EXPECT_TRUE(lines[20].contains('@'));
+    EXPECT_EQ(form->ButtonOK->x(), (form->PanelBottomBar->width() - 75) / 2);
+    form->ButtonOK->click();
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(MainWindow, ClosingAsksNothing)
+{
+    window->show();
+    window->MemoTxt->setPlainText("unsaved");
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(prompt.boxes.empty());
+}
+
+}
