@@ -247,9 +247,8 @@ void TFormMain::ButtonProcessClick()
 {
     // Settings are taken by column, not looked up by the header's text, so a grid left blank by a
     // stopped open still processes (to what it holds: nothing) instead of missing a control.
-    const QString text
-        = buildLabelText(m_model->table(), shownColumnOrder(), FormSelectFields->groupKeys());
-    setMemoText(MemoTxt, text);
+    setMemoText(MemoTxt,
+        buildLabelText(m_model->table(), shownColumnOrder(), FormSelectFields->groupKeys()));
 }
 
 void TFormMain::ButtonSaveClick()
