@@ -10,7 +10,7 @@
 #include <QRegularExpression>
 
 namespace {
-QString reportTime(const QDateTime &now)
+QString reportTime(const QDateTime& now)
 {
     const QLocale locale;
     QString text = locale.toString(now.date(), QLocale::ShortFormat);
@@ -27,20 +27,20 @@ QString reportTime(const QDateTime &now)
 
 QByteArray headerLines()
 {
-    const QString lines = QStringLiteral("Please send this file to %1 at %2 for analysis.\r\n"
-                                         "Address: %3\r\n"
-                                         "Telephone: %4  Fax: %5  E-mail: %6\r\n")
-                              .arg(QString::fromUtf8(BuildInfo::makerContact),
-                                  QString::fromUtf8(BuildInfo::makerName),
-                                  QString::fromUtf8(BuildInfo::makerAddress),
-                                  QString::fromUtf8(BuildInfo::makerPhone),
-                                  QString::fromUtf8(BuildInfo::makerFax),
-                                  QString::fromUtf8(BuildInfo::makerEmail));
+    const QString lines
+        = QStringLiteral("Please send this file to %1 at %2 for analysis.\r\n"
+                         "Address: %3\r\n"
+                         "Telephone: %4  Fax: %5  E-mail: %6\r\n")
+              .arg(QString::fromUtf8(BuildInfo::makerContact),
+                  QString::fromUtf8(BuildInfo::makerName),
+                  QString::fromUtf8(BuildInfo::makerAddress),
+                  QString::fromUtf8(BuildInfo::makerPhone), QString::fromUtf8(BuildInfo::makerFax),
+                  QString::fromUtf8(BuildInfo::makerEmail));
     return lines.toUtf8();
 }
 }
 
-bool ERRORREPORT(qint32 code, const QString &message, bool beep, bool show)
+bool ERRORREPORT(qint32 code, const QString& message, bool beep, bool show)
 {
     // The beep comes before any file work, so a report beeps even when the log cannot be written.
     if (beep)
@@ -55,8 +55,8 @@ bool ERRORREPORT(qint32 code, const QString &message, bool beep, bool show)
             QByteArray bytes;
             if (!exists || file.size() == 0)
                 bytes += headerLines();
-            bytes += (reportTime(globals().now()) + QStringLiteral(" Error[") + QString::number(code)
-                + QStringLiteral("]: ") + message)
+            bytes += (reportTime(globals().now()) + QStringLiteral(" Error[")
+                + QString::number(code) + QStringLiteral("]: ") + message)
                          .toUtf8();
             bytes += "\r\n";
             written = file.write(bytes) == bytes.size();

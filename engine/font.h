@@ -13,7 +13,7 @@ struct TFontStyles {
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
-    bool operator==(const TFontStyles &) const = default;
+    bool operator==(const TFontStyles&) const = default;
 };
 
 // Character sets and colours that have identifiers in the stored formats.
@@ -39,7 +39,7 @@ public:
     // height := -MulDiv(points, ppi, 72).
     void setSize(qint32 points);
 
-    bool operator==(const TFont &) const = default;
+    bool operator==(const TFont&) const = default;
 };
 
 // The default label font of the program: "COURIER NEW", 12 points, bold, black, default character
@@ -48,8 +48,9 @@ TFont defaultLabelFont();
 
 // Identifier tables of the stored formats. A value maps to the first identifier with that value;
 // identifiers are matched without regard to letter case. The "toIdent" functions give an empty
-// text for a value without an identifier; the "fromIdent" functions return false for an unknown one.
+// text for a value without an identifier; the "fromIdent" functions return false for an unknown
+// one.
 QString charsetToIdent(qint32 charset);
-bool identToCharset(const QString &ident, qint32 &charset);
+bool identToCharset(const QString& ident, qint32& charset);
 QString colorToIdent(qint32 color);
-bool identToColor(const QString &ident, qint32 &color);
+bool identToColor(const QString& ident, qint32& color);

@@ -7,12 +7,17 @@
 class TFONTWRAPPER : public TBASECONTROL {
 public:
     QString className() const override { return "TFONTWRAPPER"; }
-    const PropertyTable &properties() const override;
+    const PropertyTable& properties() const override;
     TFont FONT;
 };
 
+// The largest font height in pixels, either sign, that a stored font may have: far above any font
+// that fits a label, and small enough that no size computation overflows.
+inline constexpr qint32 maxFontHeight = 5000;
+
 // The font text of the settings: the text form of a TFONTWRAPPER record joined as comma text.
-QString FONTTOTEXT(const TFont &font);
+QString FONTTOTEXT(const TFont& font);
 // Sets font from a font text. Attributes the text does not name take a new font's values. On a
-// damaged text the font is left unchanged and false is returned (never throws).
-bool TEXTTOFONT(const QString &text, TFont &font);
+// damaged text (or a height beyond maxFontHeight) the font is left unchanged and false is returned
+// (never throws).
+bool TEXTTOFONT(const QString& text, TFont& font);

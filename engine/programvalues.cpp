@@ -4,15 +4,15 @@
 #include <QDir>
 #include <QStandardPaths>
 
-ProgramValues &globals()
+ProgramValues& globals()
 {
     static ProgramValues values;
     return values;
 }
 
-void setStartupValues(const QString &applicationTitle)
+void setStartupValues(const QString& applicationTitle)
 {
-    ProgramValues &g = globals();
+    ProgramValues& g = globals();
     g.REGROOT = QStringLiteral("Software\\Tovex\\") + applicationTitle + QStringLiteral("\\v2");
     g.DEFAULTPAPERWIDTH = 210000;
     g.DEFAULTPAPERHEIGHT = 297000;
@@ -27,7 +27,7 @@ void setStartupValues(const QString &applicationTitle)
     g.PICFOLDERNAME = QStringLiteral("Pics/");
 }
 
-QString resolveProgramFolder(const char *envVariable)
+QString resolveProgramFolder(const char* envVariable)
 {
     QString folder = qEnvironmentVariable(envVariable);
     if (folder.isEmpty())

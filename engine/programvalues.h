@@ -33,13 +33,13 @@ struct ProgramValues {
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 };
 
-ProgramValues &globals();
+ProgramValues& globals();
 
 // What the main window's creation puts into the program-wide values: the settings root for the
 // application title, A4 as the default paper, no calibration (shift 0, scale 1), the default label
 // font and the default folder names.
-void setStartupValues(const QString &applicationTitle);
+void setStartupValues(const QString& applicationTitle);
 
 // The program folder: $<envVariable> when set, else the application data folder; created when
 // missing. Returns it with a trailing "/".
-QString resolveProgramFolder(const char *envVariable);
+QString resolveProgramFolder(const char* envVariable);

@@ -32,7 +32,7 @@ inline constexpr quint8 Utf8String = 0x14;
 class StreamError : public std::exception {
 public:
     StreamError(QString errorClass, QString message);
-    const char *what() const noexcept override;
+    const char* what() const noexcept override;
     QString errorClass;
     QString message;
     // Open errors ("EFOpenError") are told apart from filer errors by the loaders.
@@ -46,7 +46,7 @@ private:
 // Every finite double converts exactly; the reverse rounds to nearest and gives false for a value
 // that is not finite in a double (infinity, NaN, out of range).
 void doubleToExtended(double value, unsigned char out[10]);
-bool extendedToDouble(const unsigned char in[10], double &value);
+bool extendedToDouble(const unsigned char in[10], double& value);
 
 // One value as read. `tag` tells which member is meaningful: integer for tags 02-04, real for 05,
 // text for the text tags and 07, boolean for 08/09, members for 0B.
@@ -63,32 +63,32 @@ struct RecordValue {
 
 class RecordWriter {
 public:
-    explicit RecordWriter(QByteArray &out);
-    void beginRecord(const QString &className, const QString &componentName = QString());
-    void writeInteger(const QString &name, qint32 value); // smallest of tags 02, 03, 04
-    void writeBoolean(const QString &name, bool value);
-    void writeReal(const QString &name, double value); // tag 05
-    void writeText(const QString &name, const QString &value); // the text rule: 06/0C, 14 or 12
-    void writeIdent(const QString &name, const QString &ident); // tag 07
-    void writeSet(const QString &name, const QStringList &members); // tag 0B
+    explicit RecordWriter(QByteArray& out);
+    void beginRecord(const QString& className, const QString& componentName = QString());
+    void writeInteger(const QString& name, qint32 value); // smallest of tags 02, 03, 04
+    void writeBoolean(const QString& name, bool value);
+    void writeReal(const QString& name, double value); // tag 05
+    void writeText(const QString& name, const QString& value); // the text rule: 06/0C, 14 or 12
+    void writeIdent(const QString& name, const QString& ident); // tag 07
+    void writeSet(const QString& name, const QStringList& members); // tag 0B
     void endRecord(); // 00 00
 
 private:
-    void writeShortString(const QByteArray &bytes);
-    QByteArray &m_out;
+    void writeShortString(const QByteArray& bytes);
+    QByteArray& m_out;
 };
 
 // Reads records from a buffer; every length is checked against the bytes left before anything is
 // allocated. Throws StreamError ("EReadError") on bad data.
 class RecordReader {
 public:
-    explicit RecordReader(const QByteArray &in, qsizetype position = 0);
+    explicit RecordReader(const QByteArray& in, qsizetype position = 0);
     // Signature, class name and component name; returns the class name. The component name is
     // left in componentName().
     QString readHeader();
     QString componentName() const { return m_componentName; }
     // The next property's name, or false at the end of the properties (the 00 byte is consumed).
-    bool nextProperty(QString &name);
+    bool nextProperty(QString& name);
     RecordValue readValue();
     // The end of children (00). A child record is refused: "EClassNotFound".
     void readEnd();
@@ -99,7 +99,7 @@ private:
     quint8 readByte();
     QByteArray readBytes(qint64 count);
     QString readShortString();
-    const QByteArray &m_in;
+    const QByteArray m_in; // shared, not copied: safe with a temporary buffer
     qsizetype m_pos;
     QString m_componentName;
 };
@@ -107,9 +107,9 @@ private:
 // The text form of records, as the platform's object text: "object TFONTWRAPPER",
 // "  FONT.Charset = DEFAULT_CHARSET", ..., "end". recordToText reads one record at position and
 // advances it; textToRecord appends one record made from the lines. Both throw StreamError.
-QStringList recordToText(const QByteArray &in, qsizetype &position);
-QByteArray textToRecord(const QStringList &lines);
+QStringList recordToText(const QByteArray& in, qsizetype& position);
+QByteArray textToRecord(const QStringList& lines);
 
 // Comma text of a list of lines, and its splitting back.
-QString joinCommaText(const QStringList &lines);
-QStringList splitCommaText(const QString &text);
+QString joinCommaText(const QStringList& lines);
+QStringList splitCommaText(const QString& text);

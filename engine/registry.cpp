@@ -5,10 +5,10 @@
 #include "settingsstore.h"
 
 namespace {
-QString keyOf(const QString &section) { return globals().REGROOT + u'\\' + section; }
+QString keyOf(const QString& section) { return globals().REGROOT + u'\\' + section; }
 
 // A stored count: not a number or negative counts as 0, above the list limit as the limit.
-int storedCount(const QString &key, const QString &name)
+int storedCount(const QString& key, const QString& name)
 {
     const std::optional<QString> text = settingsStore().value(key, name + QStringLiteral("COUNT"));
     if (!text)
@@ -25,39 +25,39 @@ int storedCount(const QString &key, const QString &name)
     return count > maxRegListItems ? maxRegListItems : count;
 }
 
-QString itemName(const QString &name, int n) { return name + QString::number(n); }
+QString itemName(const QString& name, int n) { return name + QString::number(n); }
 }
 
-QString RegKeys::deskTopWindow(const QString &windowName)
+QString RegKeys::deskTopWindow(const QString& windowName)
 {
     return DeskTop + u'\\' + escapeKeyStep(windowName);
 }
 
-QString RegKeys::printer(const QString &printerName)
+QString RegKeys::printer(const QString& printerName)
 {
     return Printers + u'\\' + escapeKeyStep(printerName);
 }
 
-bool WRITEREGSTRING(const QString &section, const QString &name, const QString &value)
+bool WRITEREGSTRING(const QString& section, const QString& name, const QString& value)
 {
     settingsStore().setValue(keyOf(section), name, value);
     return false;
 }
 
-void READREGSTRING(const QString &section, const QString &name, const QString &defaultText,
-    QString &text)
+void READREGSTRING(
+    const QString& section, const QString& name, const QString& defaultText, QString& text)
 {
     text = readRegString(section, name, defaultText);
 }
 
-QString readRegString(const QString &section, const QString &name, const QString &defaultText)
+QString readRegString(const QString& section, const QString& name, const QString& defaultText)
 {
     const QString key = keyOf(section);
     const std::optional<QString> v = settingsStore().value(key, name);
     return v ? *v : defaultText;
 }
 
-qint32 readRegInteger(const QString &section, const QString &name, qint32 defaultValue)
+qint32 readRegInteger(const QString& section, const QString& name, qint32 defaultValue)
 {
     qint32 value = 0;
     return textToInt32(readRegString(section, name, QString::number(defaultValue)), value)
@@ -65,7 +65,7 @@ qint32 readRegInteger(const QString &section, const QString &name, qint32 defaul
         : defaultValue;
 }
 
-double readRegReal(const QString &section, const QString &name, double defaultValue)
+double readRegReal(const QString& section, const QString& name, double defaultValue)
 {
     double value = 0.0;
     return storedTextToReal(readRegString(section, name, realToText(defaultValue)), value)
@@ -73,17 +73,17 @@ double readRegReal(const QString &section, const QString &name, double defaultVa
         : defaultValue;
 }
 
-bool readRegBoolean(const QString &section, const QString &name, bool defaultValue)
+bool readRegBoolean(const QString& section, const QString& name, bool defaultValue)
 {
     const std::optional<QString> v = settingsStore().value(keyOf(section), name);
     return v ? FNTEXTTOBOOL(*v) : defaultValue;
 }
 
-bool FNAPPENDREGLIST(const QString &section, const QString &name, const QStringList &list)
+bool FNAPPENDREGLIST(const QString& section, const QString& name, const QStringList& list)
 {
     if (list.isEmpty())
         return true;
-    SettingsStore &store = settingsStore();
+    SettingsStore& store = settingsStore();
     const QString key = keyOf(section);
     const int base = storedCount(key, name);
     bool result = true;
@@ -93,14 +93,15 @@ bool FNAPPENDREGLIST(const QString &section, const QString &name, const QStringL
         result = store.setValue(key, itemName(name, base + i), list[i]) && result;
         ++i;
     }
-    result = store.setValue(key, name + QStringLiteral("COUNT"), QString::number(base + i)) && result;
+    result
+        = store.setValue(key, name + QStringLiteral("COUNT"), QString::number(base + i)) && result;
     return result;
 }
 
-bool FNREADREGLIST(const QString &section, const QString &name, QStringList &list)
+bool FNREADREGLIST(const QString& section, const QString& name, QStringList& list)
 {
     list.clear();
-    SettingsStore &store = settingsStore();
+    SettingsStore& store = settingsStore();
     const QString key = keyOf(section);
     if (!store.keyExists(key))
         return true;
@@ -121,9 +122,9 @@ bool FNREADREGLIST(const QString &section, const QString &name, QStringList &lis
     return result;
 }
 
-bool FNDELETEREGLIST(const QString &section, const QString &name)
+bool FNDELETEREGLIST(const QString& section, const QString& name)
 {
-    SettingsStore &store = settingsStore();
+    SettingsStore& store = settingsStore();
     const QString key = keyOf(section);
     if (!store.keyExists(key))
         return true;
@@ -148,7 +149,7 @@ bool FNDELETEREGLIST(const QString &section, const QString &name)
     return result;
 }
 
-bool FNSAVEREGLIST(const QString &section, const QString &name, const QStringList &list)
+bool FNSAVEREGLIST(const QString& section, const QString& name, const QStringList& list)
 {
     // The new list is always written, even when the old one was damaged.
     const bool deleted = FNDELETEREGLIST(section, name);
@@ -156,15 +157,15 @@ bool FNSAVEREGLIST(const QString &section, const QString &name, const QStringLis
     return deleted && appended;
 }
 
-bool FNREADREGSUBKEYS(const QString &section, QStringList &list)
+bool FNREADREGSUBKEYS(const QString& section, QStringList& list)
 {
     list.clear();
-    for (const QString &step : settingsStore().subkeys(keyOf(section)))
+    for (const QString& step : settingsStore().subkeys(keyOf(section)))
         list << unescapeKeyStep(step);
     return false;
 }
 
-TUnits FNTEXTTOUNITS(const QString &text)
+TUnits FNTEXTTOUNITS(const QString& text)
 {
     if (text.isEmpty())
         return 0;

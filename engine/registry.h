@@ -12,26 +12,26 @@ class TFont;
 // "Printers\" + escapeKeyStep(printer name)). No routine throws or shows a message.
 
 // Always false, as no caller uses the answer; a failed write is lost silently.
-bool WRITEREGSTRING(const QString &section, const QString &name, const QString &value);
-void READREGSTRING(const QString &section, const QString &name, const QString &defaultText,
-    QString &text);
-QString readRegString(const QString &section, const QString &name, const QString &defaultText);
+bool WRITEREGSTRING(const QString& section, const QString& name, const QString& value);
+void READREGSTRING(
+    const QString& section, const QString& name, const QString& defaultText, QString& text);
+QString readRegString(const QString& section, const QString& name, const QString& defaultText);
 
 // Lists: name + "COUNT" and the items name + "0" .. name + (count - 1), at most 100 items. A count
 // that is not a number or is negative counts as 0, one above 100 as 100.
 inline constexpr int maxRegListItems = 100;
-bool FNAPPENDREGLIST(const QString &section, const QString &name, const QStringList &list);
-bool FNREADREGLIST(const QString &section, const QString &name, QStringList &list);
-bool FNDELETEREGLIST(const QString &section, const QString &name);
-bool FNSAVEREGLIST(const QString &section, const QString &name, const QStringList &list);
-bool FNREADREGSUBKEYS(const QString &section, QStringList &list);
+bool FNAPPENDREGLIST(const QString& section, const QString& name, const QStringList& list);
+bool FNREADREGLIST(const QString& section, const QString& name, QStringList& list);
+bool FNDELETEREGLIST(const QString& section, const QString& name);
+bool FNSAVEREGLIST(const QString& section, const QString& name, const QStringList& list);
+bool FNREADREGSUBKEYS(const QString& section, QStringList& list);
 
-TUnits FNTEXTTOUNITS(const QString &text);
+TUnits FNTEXTTOUNITS(const QString& text);
 
 // Typed reads with a per-value fallback: a stored text that does not convert gives the default.
-qint32 readRegInteger(const QString &section, const QString &name, qint32 defaultValue);
-double readRegReal(const QString &section, const QString &name, double defaultValue);
-bool readRegBoolean(const QString &section, const QString &name, bool defaultValue);
+qint32 readRegInteger(const QString& section, const QString& name, qint32 defaultValue);
+double readRegReal(const QString& section, const QString& name, double defaultValue);
+bool readRegBoolean(const QString& section, const QString& name, bool defaultValue);
 
 // The key table: every section and value name the programs use, in one place.
 namespace RegKeys {
@@ -42,8 +42,8 @@ inline const QString FilesCurrent = "Files\\Current";
 inline const QString FilesClosed = "Files\\Closed";
 inline const QString Format = "Format";
 inline const QString Printers = "Printers";
-QString deskTopWindow(const QString &windowName);
-QString printer(const QString &printerName);
+QString deskTopWindow(const QString& windowName);
+QString printer(const QString& printerName);
 
 // Settings
 inline const QString SaveSettings = "SaveSettings";

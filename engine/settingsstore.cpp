@@ -3,16 +3,16 @@
 #include <QSettings>
 
 namespace {
-QStringList steps(const QString &key) { return key.split(u'\\', Qt::SkipEmptyParts); }
+QStringList steps(const QString& key) { return key.split(u'\\', Qt::SkipEmptyParts); }
 
-std::unique_ptr<SettingsStore> &installed()
+std::unique_ptr<SettingsStore>& installed()
 {
     static std::unique_ptr<SettingsStore> store = std::make_unique<MemorySettingsStore>();
     return store;
 }
 }
 
-QString escapeKeyStep(const QString &name)
+QString escapeKeyStep(const QString& name)
 {
     QString s;
     s.reserve(name.size());
@@ -29,7 +29,7 @@ QString escapeKeyStep(const QString &name)
     return s;
 }
 
-QString unescapeKeyStep(const QString &step)
+QString unescapeKeyStep(const QString& step)
 {
     QString s = step;
     s.replace(QStringLiteral("%2F"), QStringLiteral("/"));
@@ -38,7 +38,7 @@ QString unescapeKeyStep(const QString &step)
     return s;
 }
 
-SettingsStore &settingsStore() { return *installed(); }
+SettingsStore& settingsStore() { return *installed(); }
 
 std::unique_ptr<SettingsStore> setSettingsStore(std::unique_ptr<SettingsStore> store)
 {
@@ -50,10 +50,10 @@ std::unique_ptr<SettingsStore> setSettingsStore(std::unique_ptr<SettingsStore> s
 
 // In memory
 
-const MemorySettingsStore::Node *MemorySettingsStore::find(const QString &key) const
+const MemorySettingsStore::Node* MemorySettingsStore::find(const QString& key) const
 {
-    const Node *node = &m_root;
-    for (const QString &step : steps(key)) {
+    const Node* node = &m_root;
+    for (const QString& step : steps(key)) {
         auto it = node->children.find(step);
         if (it == node->children.end())
             return nullptr;
@@ -62,26 +62,26 @@ const MemorySettingsStore::Node *MemorySettingsStore::find(const QString &key) c
     return node;
 }
 
-MemorySettingsStore::Node *MemorySettingsStore::findOrCreate(const QString &key)
+MemorySettingsStore::Node* MemorySettingsStore::findOrCreate(const QString& key)
 {
-    Node *node = &m_root;
-    for (const QString &step : steps(key))
+    Node* node = &m_root;
+    for (const QString& step : steps(key))
         node = &node->children[step];
     return node;
 }
 
-bool MemorySettingsStore::keyExists(const QString &key) const
+bool MemorySettingsStore::keyExists(const QString& key) const
 {
     if (failReads)
         return false;
     return find(key) != nullptr;
 }
 
-std::optional<QString> MemorySettingsStore::value(const QString &key, const QString &name) const
+std::optional<QString> MemorySettingsStore::value(const QString& key, const QString& name) const
 {
     if (failReads)
         return std::nullopt;
-    const Node *node = find(key);
+    const Node* node = find(key);
     if (!node)
         return std::nullopt;
     auto it = node->values.find(name);
@@ -90,7 +90,7 @@ std::optional<QString> MemorySettingsStore::value(const QString &key, const QStr
     return it->second;
 }
 
-bool MemorySettingsStore::setValue(const QString &key, const QString &name, const QString &text)
+bool MemorySettingsStore::setValue(const QString& key, const QString& name, const QString& text)
 {
     if (failWrites)
         return false;
@@ -98,17 +98,17 @@ bool MemorySettingsStore::setValue(const QString &key, const QString &name, cons
     return true;
 }
 
-bool MemorySettingsStore::removeValue(const QString &key, const QString &name)
+bool MemorySettingsStore::removeValue(const QString& key, const QString& name)
 {
     if (failRemovals)
         return false;
-    const Node *found = find(key);
+    const Node* found = find(key);
     if (!found)
         return false;
-    return const_cast<Node *>(found)->values.erase(name) > 0;
+    return const_cast<Node*>(found)->values.erase(name) > 0;
 }
 
-bool MemorySettingsStore::removeKey(const QString &key)
+bool MemorySettingsStore::removeKey(const QString& key)
 {
     if (failRemovals)
         return false;
@@ -116,26 +116,26 @@ bool MemorySettingsStore::removeKey(const QString &key)
     if (path.isEmpty())
         return false;
     const QString last = path.takeLast();
-    const Node *parent = find(path.join(u'\\'));
+    const Node* parent = find(path.join(u'\\'));
     if (!parent)
         return false;
-    return const_cast<Node *>(parent)->children.erase(last) > 0;
+    return const_cast<Node*>(parent)->children.erase(last) > 0;
 }
 
-QStringList MemorySettingsStore::subkeys(const QString &key) const
+QStringList MemorySettingsStore::subkeys(const QString& key) const
 {
     QStringList list;
-    if (const Node *node = failReads ? nullptr : find(key))
-        for (const auto &[name, child] : node->children)
+    if (const Node* node = failReads ? nullptr : find(key))
+        for (const auto& [name, child] : node->children)
             list << name;
     return list;
 }
 
-QStringList MemorySettingsStore::valueNames(const QString &key) const
+QStringList MemorySettingsStore::valueNames(const QString& key) const
 {
     QStringList list;
-    if (const Node *node = failReads ? nullptr : find(key))
-        for (const auto &[name, text] : node->values)
+    if (const Node* node = failReads ? nullptr : find(key))
+        for (const auto& [name, text] : node->values)
             list << name;
     return list;
 }
@@ -143,28 +143,28 @@ QStringList MemorySettingsStore::valueNames(const QString &key) const
 // QSettings
 
 namespace {
-QString group(const QString &key) { return steps(key).join(u'/'); }
+QString group(const QString& key) { return steps(key).join(u'/'); }
 }
 
-QSettingsStore::QSettingsStore(const QString &organisation, const QString &application)
+QSettingsStore::QSettingsStore(const QString& organisation, const QString& application)
 #ifdef Q_OS_WIN
-    : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-          organisation, application))
+    : m_settings(std::make_unique<QSettings>(
+        QSettings::NativeFormat, QSettings::UserScope, organisation, application))
 #else
-    : m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-          organisation, application))
+    : m_settings(std::make_unique<QSettings>(
+        QSettings::IniFormat, QSettings::UserScope, organisation, application))
 #endif
 {
 }
 
-QSettingsStore::QSettingsStore(const QString &iniPath)
+QSettingsStore::QSettingsStore(const QString& iniPath)
     : m_settings(std::make_unique<QSettings>(iniPath, QSettings::IniFormat))
 {
 }
 
 QSettingsStore::~QSettingsStore() { m_settings->sync(); }
 
-bool QSettingsStore::keyExists(const QString &key) const
+bool QSettingsStore::keyExists(const QString& key) const
 {
     m_settings->beginGroup(group(key));
     const bool exists = !m_settings->childKeys().isEmpty() || !m_settings->childGroups().isEmpty();
@@ -172,7 +172,7 @@ bool QSettingsStore::keyExists(const QString &key) const
     return exists;
 }
 
-std::optional<QString> QSettingsStore::value(const QString &key, const QString &name) const
+std::optional<QString> QSettingsStore::value(const QString& key, const QString& name) const
 {
     const QString path = group(key) + u'/' + name;
     if (!m_settings->contains(path))
@@ -184,7 +184,7 @@ std::optional<QString> QSettingsStore::value(const QString &key, const QString &
     return v.toString();
 }
 
-bool QSettingsStore::setValue(const QString &key, const QString &name, const QString &text)
+bool QSettingsStore::setValue(const QString& key, const QString& name, const QString& text)
 {
     if (!m_settings->isWritable())
         return false;
@@ -192,7 +192,7 @@ bool QSettingsStore::setValue(const QString &key, const QString &name, const QSt
     return m_settings->status() == QSettings::NoError;
 }
 
-bool QSettingsStore::removeValue(const QString &key, const QString &name)
+bool QSettingsStore::removeValue(const QString& key, const QString& name)
 {
     const QString path = group(key) + u'/' + name;
     if (!m_settings->contains(path) || !m_settings->isWritable())
@@ -201,7 +201,7 @@ bool QSettingsStore::removeValue(const QString &key, const QString &name)
     return true;
 }
 
-bool QSettingsStore::removeKey(const QString &key)
+bool QSettingsStore::removeKey(const QString& key)
 {
     if (!keyExists(key) || !m_settings->isWritable())
         return false;
@@ -209,7 +209,7 @@ bool QSettingsStore::removeKey(const QString &key)
     return true;
 }
 
-QStringList QSettingsStore::subkeys(const QString &key) const
+QStringList QSettingsStore::subkeys(const QString& key) const
 {
     m_settings->beginGroup(group(key));
     QStringList list = m_settings->childGroups();
@@ -217,7 +217,7 @@ QStringList QSettingsStore::subkeys(const QString &key) const
     return list;
 }
 
-QStringList QSettingsStore::valueNames(const QString &key) const
+QStringList QSettingsStore::valueNames(const QString& key) const
 {
     m_settings->beginGroup(group(key));
     QStringList list = m_settings->childKeys();

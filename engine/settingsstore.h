@@ -18,33 +18,33 @@ class SettingsStore {
 public:
     virtual ~SettingsStore() = default;
     // Whether the key exists (holds values or subkeys).
-    virtual bool keyExists(const QString &key) const = 0;
+    virtual bool keyExists(const QString& key) const = 0;
     // The value's text, or nothing when the key or the value is missing.
-    virtual std::optional<QString> value(const QString &key, const QString &name) const = 0;
+    virtual std::optional<QString> value(const QString& key, const QString& name) const = 0;
     // Creates missing keys on the path. Returns false when the write failed.
-    virtual bool setValue(const QString &key, const QString &name, const QString &text) = 0;
-    virtual bool removeValue(const QString &key, const QString &name) = 0;
+    virtual bool setValue(const QString& key, const QString& name, const QString& text) = 0;
+    virtual bool removeValue(const QString& key, const QString& name) = 0;
     // Deletes the key with everything below it.
-    virtual bool removeKey(const QString &key) = 0;
-    virtual QStringList subkeys(const QString &key) const = 0;
-    virtual QStringList valueNames(const QString &key) const = 0;
+    virtual bool removeKey(const QString& key) = 0;
+    virtual QStringList subkeys(const QString& key) const = 0;
+    virtual QStringList valueNames(const QString& key) const = 0;
     // Writes pending changes to disk; false when that failed.
     virtual bool flush() { return true; }
 };
 
 // Escapes "\", "/" and "%" in a name so that it is one key step.
-QString escapeKeyStep(const QString &name);
-QString unescapeKeyStep(const QString &step);
+QString escapeKeyStep(const QString& name);
+QString unescapeKeyStep(const QString& step);
 
 class MemorySettingsStore : public SettingsStore {
 public:
-    bool keyExists(const QString &key) const override;
-    std::optional<QString> value(const QString &key, const QString &name) const override;
-    bool setValue(const QString &key, const QString &name, const QString &text) override;
-    bool removeValue(const QString &key, const QString &name) override;
-    bool removeKey(const QString &key) override;
-    QStringList subkeys(const QString &key) const override;
-    QStringList valueNames(const QString &key) const override;
+    bool keyExists(const QString& key) const override;
+    std::optional<QString> value(const QString& key, const QString& name) const override;
+    bool setValue(const QString& key, const QString& name, const QString& text) override;
+    bool removeValue(const QString& key, const QString& name) override;
+    bool removeKey(const QString& key) override;
+    QStringList subkeys(const QString& key) const override;
+    QStringList valueNames(const QString& key) const override;
 
     // Fault injection: writes, removals or all reads fail.
     bool failWrites = false;
@@ -56,8 +56,8 @@ private:
         std::map<QString, QString> values;
         std::map<QString, Node> children;
     };
-    const Node *find(const QString &key) const;
-    Node *findOrCreate(const QString &key);
+    const Node* find(const QString& key) const;
+    Node* findOrCreate(const QString& key);
     Node m_root;
 };
 
@@ -66,18 +66,18 @@ class QSettingsStore : public SettingsStore {
 public:
     // The user's store of the organisation and application: on Linux
     // $XDG_CONFIG_HOME/<organisation>/<application>.ini.
-    QSettingsStore(const QString &organisation, const QString &application);
+    QSettingsStore(const QString& organisation, const QString& application);
     // An INI file at an explicit path (tests).
-    explicit QSettingsStore(const QString &iniPath);
+    explicit QSettingsStore(const QString& iniPath);
     ~QSettingsStore() override;
 
-    bool keyExists(const QString &key) const override;
-    std::optional<QString> value(const QString &key, const QString &name) const override;
-    bool setValue(const QString &key, const QString &name, const QString &text) override;
-    bool removeValue(const QString &key, const QString &name) override;
-    bool removeKey(const QString &key) override;
-    QStringList subkeys(const QString &key) const override;
-    QStringList valueNames(const QString &key) const override;
+    bool keyExists(const QString& key) const override;
+    std::optional<QString> value(const QString& key, const QString& name) const override;
+    bool setValue(const QString& key, const QString& name, const QString& text) override;
+    bool removeValue(const QString& key, const QString& name) override;
+    bool removeKey(const QString& key) override;
+    QStringList subkeys(const QString& key) const override;
+    QStringList valueNames(const QString& key) const override;
     bool flush() override;
 
 private:
@@ -85,6 +85,6 @@ private:
 };
 
 // The program-wide store. Never null: an in-memory store until the program installs its own.
-SettingsStore &settingsStore();
+SettingsStore& settingsStore();
 // Installs the store (owned) and returns the one it replaces.
 std::unique_ptr<SettingsStore> setSettingsStore(std::unique_ptr<SettingsStore> store);

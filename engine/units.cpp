@@ -89,7 +89,7 @@ double FNMUTOCURRENTUNIT(Micrometre mu)
     return 0.0;
 }
 
-bool FNISPOSITIVENUMBER(const QString &text)
+bool FNISPOSITIVENUMBER(const QString& text)
 {
     QString s = text;
     // Only the space character is trimmed, one from each end per pass.
@@ -116,7 +116,7 @@ bool FNISPOSITIVENUMBER(const QString &text)
     return true;
 }
 
-bool FNISNUMBER(const QString &text)
+bool FNISNUMBER(const QString& text)
 {
     QString s = text;
     qsizetype i = 0;
@@ -127,16 +127,16 @@ bool FNISNUMBER(const QString &text)
     return FNISPOSITIVENUMBER(s);
 }
 
-bool FNISPOSITIVEINTEGER(const QString &text)
+bool FNISPOSITIVEINTEGER(const QString& text)
 {
     return FNISPOSITIVENUMBER(text) && !text.contains(u'.');
 }
 
 QString BOOLTOTEXT(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
 
-bool FNTEXTTOBOOL(const QString &text) { return !text.isEmpty() && text.front().toUpper() == u'T'; }
+bool FNTEXTTOBOOL(const QString& text) { return !text.isEmpty() && text.front().toUpper() == u'T'; }
 
-bool textToDouble(const QString &text, double &value)
+bool textToDouble(const QString& text, double& value)
 {
     QString s = text.trimmed();
     if (s.startsWith(u'.') || s.startsWith(QStringLiteral("-.")))
@@ -151,7 +151,7 @@ bool textToDouble(const QString &text, double &value)
     return true;
 }
 
-bool textToInt32(const QString &text, qint32 &value)
+bool textToInt32(const QString& text, qint32& value)
 {
     const QString s = text.trimmed();
     if (s.isEmpty() || s.size() > 12)
@@ -190,7 +190,7 @@ QString realToText(double value)
     return s;
 }
 
-bool storedTextToReal(const QString &text, double &value)
+bool storedTextToReal(const QString& text, double& value)
 {
     QString s = text.trimmed();
     s.replace(u',', u'.');

@@ -6,7 +6,8 @@
 #include <cstdint>
 
 // Lengths are whole micrometres in a signed 32-bit integer: 25400 make an inch, 1000 a millimetre,
-// 10000 a centimetre. Conversions into micrometres saturate at the 32-bit range instead of wrapping.
+// 10000 a centimetre. Conversions into micrometres saturate at the 32-bit range instead of
+// wrapping.
 
 using Micrometre = qint32;
 
@@ -35,20 +36,20 @@ qint32 FNMUTOSCREENPIXELS(Micrometre mu);
 Micrometre FNCURRENTUNITTOMU(double value);
 double FNMUTOCURRENTUNIT(Micrometre mu);
 
-bool FNISPOSITIVENUMBER(const QString &text);
-bool FNISNUMBER(const QString &text);
-bool FNISPOSITIVEINTEGER(const QString &text);
+bool FNISPOSITIVENUMBER(const QString& text);
+bool FNISNUMBER(const QString& text);
+bool FNISPOSITIVEINTEGER(const QString& text);
 
 QString BOOLTOTEXT(bool value);
-bool FNTEXTTOBOOL(const QString &text);
+bool FNTEXTTOBOOL(const QString& text);
 
 // Number text as the dialogs accept it ("." the only decimal point, whatever the locale). The
 // caller has checked it with the tests above; a text that still fails to convert gives false.
-bool textToDouble(const QString &text, double &value);
+bool textToDouble(const QString& text, double& value);
 // A whole number of at most 32 bits, checked for range before narrowing.
-bool textToInt32(const QString &text, qint32 &value);
+bool textToInt32(const QString& text, qint32& value);
 // Stored reals: written with ".", read with "." or ",".
 QString realToText(double value);
-bool storedTextToReal(const QString &text, double &value);
+bool storedTextToReal(const QString& text, double& value);
 // Plain decimal notation without exponent, as few decimals as needed (at most `maxDecimals`).
 QString formatNumber(double value, int maxDecimals = 6);

@@ -3,7 +3,7 @@
 namespace {
 class SilentPrompt : public Prompt {
 public:
-    Button ask(Kind, const QString &, int buttons) override
+    Button ask(Kind, const QString&, int buttons) override
     {
         for (Button b : { Button::Ok, Button::Yes, Button::No, Button::Cancel })
             if (buttons & int(b))
@@ -14,14 +14,14 @@ public:
 };
 
 SilentPrompt silent;
-Prompt *current = &silent;
+Prompt* current = &silent;
 }
 
-Prompt &prompt() { return *current; }
+Prompt& prompt() { return *current; }
 
-Prompt *setPrompt(Prompt *p)
+Prompt* setPrompt(Prompt* p)
 {
-    Prompt *old = current == &silent ? nullptr : current;
+    Prompt* old = current == &silent ? nullptr : current;
     current = p ? p : &silent;
     return old;
 }

@@ -10,7 +10,7 @@ class Units : public EngineTest { };
 TEST_F(Units, ConversionsIntoMicrometres)
 {
     struct Case {
-        const char *what;
+        const char* what;
         Micrometre (*fn)(double);
         double in;
         Micrometre out;
@@ -35,7 +35,7 @@ TEST_F(Units, ConversionsIntoMicrometres)
         { "mm saturates", FNMMTOMU, 1e12, 2147483647 },
         { "mm saturates below", FNMMTOMU, -1e12, -2147483647 - 1 },
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(c.fn(c.in), c.out) << c.what;
 }
 
@@ -93,7 +93,7 @@ TEST(RoundingPrimitives, MulDivAndHalfEven)
 TEST(NumberText, Tests)
 {
     struct Case {
-        const char *text;
+        const char* text;
         bool positiveNumber, number, positiveInteger;
     };
     const Case cases[] = {
@@ -124,7 +124,7 @@ TEST(NumberText, Tests)
         { "7.", true, true, false },
         { "1.0", true, true, false },
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         EXPECT_EQ(FNISPOSITIVENUMBER(c.text), c.positiveNumber) << "|" << c.text << "|";
         EXPECT_EQ(FNISNUMBER(c.text), c.number) << "|" << c.text << "|";
         EXPECT_EQ(FNISPOSITIVEINTEGER(c.text), c.positiveInteger) << "|" << c.text << "|";
@@ -135,9 +135,9 @@ TEST(NumberText, BooleansAndConversion)
 {
     EXPECT_EQ(BOOLTOTEXT(true), "True");
     EXPECT_EQ(BOOLTOTEXT(false), "False");
-    for (const char *t : { "True", "TRUE", "t", "Tx" })
+    for (const char* t : { "True", "TRUE", "t", "Tx" })
         EXPECT_TRUE(FNTEXTTOBOOL(t)) << t;
-    for (const char *t : { "", "False", "yes", "1", " True" })
+    for (const char* t : { "", "False", "yes", "1", " True" })
         EXPECT_FALSE(FNTEXTTOBOOL(t)) << t;
 
     double d = 0;

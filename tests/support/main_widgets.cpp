@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     // Tests never need a display: the offscreen platform unless the caller chose one (Xvfb).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

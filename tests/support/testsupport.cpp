@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFile>
 
-Prompt::Button RecordingPrompt::ask(Kind kind, const QString &text, int buttons)
+Prompt::Button RecordingPrompt::ask(Kind kind, const QString& text, int buttons)
 {
     boxes.push_back({ kind, text, buttons });
     if (!answers.empty()) {
@@ -24,7 +24,7 @@ Prompt::Button RecordingPrompt::ask(Kind kind, const QString &text, int buttons)
 QStringList RecordingPrompt::texts() const
 {
     QStringList list;
-    for (const Box &b : boxes)
+    for (const Box& b : boxes)
         list << b.text;
     return list;
 }
@@ -62,11 +62,11 @@ QString EngineTest::useIniStore()
 
 QString EngineTest::programFolder() const { return globals().programFolder; }
 
-QString EngineTest::tempPath(const QString &name) const { return temp.path() + "/" + name; }
+QString EngineTest::tempPath(const QString& name) const { return temp.path() + "/" + name; }
 
-QString testDataPath(const QString &name) { return QStringLiteral(VINTOR_TEST_DATA "/") + name; }
+QString testDataPath(const QString& name) { return QStringLiteral(VINTOR_TEST_DATA "/") + name; }
 
-QByteArray readFileBytes(const QString &path)
+QByteArray readFileBytes(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -74,7 +74,7 @@ QByteArray readFileBytes(const QString &path)
     return f.readAll();
 }
 
-bool writeFileBytes(const QString &path, const QByteArray &bytes)
+bool writeFileBytes(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();

@@ -21,7 +21,7 @@ public:
         QString text;
         int buttons;
     };
-    Button ask(Kind kind, const QString &text, int buttons) override;
+    Button ask(Kind kind, const QString& text, int buttons) override;
     void beep() override { ++beeps; }
 
     std::vector<Box> boxes;
@@ -38,23 +38,23 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    MemorySettingsStore &store() { return *m_store; }
+    MemorySettingsStore& store() { return *m_store; }
     // Replaces the in-memory store by an INI file in the temporary folder.
     QString useIniStore();
     QString programFolder() const;
-    QString tempPath(const QString &name) const;
+    QString tempPath(const QString& name) const;
 
     RecordingPrompt prompt;
     QTemporaryDir temp;
     QDateTime fixedNow;
 
 private:
-    MemorySettingsStore *m_store = nullptr;
-    Prompt *m_oldPrompt = nullptr;
+    MemorySettingsStore* m_store = nullptr;
+    Prompt* m_oldPrompt = nullptr;
     std::unique_ptr<SettingsStore> m_oldStore;
 };
 
 // Path of a file under tests/data.
-QString testDataPath(const QString &name);
-QByteArray readFileBytes(const QString &path);
-bool writeFileBytes(const QString &path, const QByteArray &bytes);
+QString testDataPath(const QString& name);
+QByteArray readFileBytes(const QString& path);
+bool writeFileBytes(const QString& path, const QByteArray& bytes);

@@ -1,0 +1,74 @@
+#include "links.h"
+
+#include "sharedbuildinfo.h"
+
+#include <QDesktopServices>
+
+#include <initializer_list>
+
+namespace {
+class DesktopOpener : public LinkOpener {
+public:
+    bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+};
+
+DesktopOpener desktop;
+LinkOpener* current = &desktop;
+
+// A link reaches the desktop only in one of the given schemes, so a build value or a caller can
+// never make the program open a local file or run a handler of another scheme.
+bool openChecked(const QString& text, std::initializer_list<const char*> schemes)
+{
+    const QUrl url(text.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.isRelative())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    bool allowed = false;
+    for (const char* s : schemes)
+        allowed = allowed || scheme == QLatin1String(s);
+    if (!allowed)
+        return false;
+    if (scheme == QLatin1String("mailto") ? url.path().isEmpty() : url.host().isEmpty())
+        return false;
+    return current->openUrl(url);
+}
+}
+
+LinkOpener* setLinkOpener(LinkOpener* opener)
+{
+    LinkOpener* old = current == &desktop ? nullptr : current;
+    current = opener ? opener : &desktop;
+    return old;
+}
+
+bool FNSENDEMAIL(const QString& link) { return openChecked(link, { "mailto" }); }
+
+bool FNOPENWEBSITE(const QString& address) { return openChecked(address, { "http", "https" }); }
+
+QString makerMailAddress(Program program)
+{
+    return QString::fromUtf8(program == Program::Vintor ? SharedBuildInfo::vintorEmail
+                                                        : SharedBuildInfo::fieldsmithEmail);
+}
+
+QString programMailLink(Program program)
+{
+    // A display name in angle brackets ("Vintor <address>") is no valid mailto address: mail
+    // programs drop or mangle it. The address itself is one per program, so it still tells the
+    // maker which program the mail is about.
+    return QStringLiteral("mailto:") + makerMailAddress(program);
+}
+
+QString makerWebsite()
+{
+    QString site = QString::fromUtf8(SharedBuildInfo::website);
+    if (!site.endsWith(QLatin1Char('/')))
+        site += QLatin1Char('/');
+    return site;
+}
+
+QString makerWebPage() { return makerWebsite() + QStringLiteral("index.htm"); }
+
+bool emailMaker(Program program) { return FNSENDEMAIL(programMailLink(program)); }
+
+bool openMakerWebPage() { return FNOPENWEBSITE(makerWebPage()); }

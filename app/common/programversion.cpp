@@ -1,0 +1,42 @@
+#include "programversion.h"
+
+#include "sharedbuildinfo.h"
+
+namespace {
+std::optional<VersionNumbers> running;
+
+VersionNumbers fromBuild(const unsigned short (&v)[4]) { return { v[0], v[1], v[2], v[3] }; }
+}
+
+VersionNumbers builtVersion(Program program)
+{
+    return program == Program::Vintor ? fromBuild(SharedBuildInfo::vintorVersion)
+                                      : fromBuild(SharedBuildInfo::fieldsmithVersion);
+}
+
+void setProgramVersion(std::optional<VersionNumbers> version) { running = version; }
+
+std::optional<VersionNumbers> programVersion() { return running; }
+
+bool FNGETVERSIONNUMBERS(
+    quint16& majorNumber, quint16& minorNumber, quint16& release, quint16& build)
+{
+    const VersionNumbers v = running.value_or(VersionNumbers {});
+    majorNumber = v.majorNumber;
+    minorNumber = v.minorNumber;
+    release = v.release;
+    build = v.build;
+    return running.has_value();
+}
+
+QString GETVERSIONSTRING()
+{
+    quint16 majorNumber, minorNumber, release, build;
+    if (!FNGETVERSIONNUMBERS(majorNumber, minorNumber, release, build))
+        return QStringLiteral("Version number not available.");
+    return QStringLiteral("Version %1.%2 Release %3.%4")
+        .arg(majorNumber)
+        .arg(minorNumber)
+        .arg(release)
+        .arg(build);
+}

@@ -1,0 +1,378 @@
+// Renders every page of a job into a PDF file at 600 dots per inch, through the same drawing
+// context and canvas that printing uses, and reports pages, seconds and peak memory. In the same
+// run it times the limit: the same strings at the same positions in the same fonts drawn into the
+// same kind of PDF device with none of the renderer's logic (no measuring, fitting or clipping).
+//
+//   vintor_bench_render generate N FOLDER
+//       writes FOLDER/addresses-N.txt (the label data file), FOLDER/addresses-N.csv and
+//       FOLDER/addresses-N.glabels (the same addresses and sheet for gLabels)
+//   vintor_bench_render render --data FILE [--sheet NUMBERS] [--out FILE.pdf] [--no-limit]
+//       NUMBERS: paper width, paper height, across, down, left, top, label width, label height,
+//       horizontal gap, vertical gap, all micrometres but the counts, comma separated. Without
+//       --sheet: US-Letter, 3 across and 10 down, 2.625 x 1 inch labels.
+
+#include "canvas.h"
+#include "drawcontext.h"
+#include "job.h"
+#include "paintercanvas.h"
+#include "programvalues.h"
+#include "settingsstore.h"
+#include "units.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextStream>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+long peakMegabytes()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+// Deterministic addresses of four lines; some lines are long enough to make the text shrink.
+struct Address {
+    QString name, street, city, country;
+};
+
+Address makeAddress(quint32 n)
+{
+    static const char* first[] = { "Ada", "Bertram", "Clementine", "Dorothea", "Emil", "Frederica",
+        "Gustav", "Hildegard", "Ignatius", "Josephine", "Konstantin", "Leopoldine" };
+    static const char* last[] = { "Smith", "Okonkwo-Bradshaw", "Lee", "Van der Westhuizen",
+        "Nakamura", "Fitzgerald", "Kowalczyk", "Moreau", "Oyelaran", "Papadopoulos" };
+    static const char* streets[] = { "Main Street", "Elm Avenue", "Old Harbour Road",
+        "Chestnut Grove", "Lower Kingsbridge Crescent", "Mill Lane", "Sunnyside Boulevard" };
+    static const char* cities[] = { "Springfield", "Bexleyheath", "Northampton", "Oakridge",
+        "Llanfairfechan", "Port Elizabeth", "Saint Petersburg" };
+    static const char* countries[] = { "USA", "UNITED KINGDOM", "CANADA", "SOUTH AFRICA" };
+    quint32 h = n * 2654435761u + 12345u;
+    auto pick = [&h](quint32 count) {
+        h ^= h >> 13;
+        h *= 0x5bd1e995u;
+        h ^= h >> 15;
+        return h % count;
+    };
+    Address a;
+    a.name = QString("%1 %2").arg(first[pick(12)], last[pick(10)]);
+    a.street = QString("%1 %2").arg(1 + pick(9999)).arg(streets[pick(7)]);
+    a.city = QString("%1 %2").arg(cities[pick(7)]).arg(10000 + pick(89999));
+    a.country = countries[pick(4)];
+    return a;
+}
+
+bool writeText(const QString& path, const QString& text)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write(text.toUtf8()) >= 0;
+}
+
+// The sheet of the comparison: US-Letter, 3 x 10 labels of 2.625 x 1 inch, left margin 0.1875
+// inch, top margin 0.5 inch, horizontal pitch 2.75 inch.
+struct Sheet {
+    Micrometre paperWidth = 215900, paperHeight = 279400;
+    qint32 across = 3, down = 10;
+    Micrometre left = FNINCHESTOMU(0.1875), top = FNINCHESTOMU(0.5);
+    Micrometre labelWidth = FNINCHESTOMU(2.625), labelHeight = FNINCHESTOMU(1.0);
+    Micrometre hGap = FNINCHESTOMU(0.125), vGap = 0;
+};
+
+// The text inset of the comparison: one sixteenth of an inch on every side, as gLabels' text
+// object is placed.
+const Micrometre textInset = FNINCHESTOMU(0.0625);
+
+int generate(quint32 count, const QString& folder)
+{
+    const QString base = folder + QString("/addresses-%1").arg(count);
+    QString data, csv = "name,street,city,country\n";
+    for (quint32 n = 0; n < count; ++n) {
+        const Address a = makeAddress(n);
+        data += a.name + "\r\n" + a.street + "\r\n" + a.city + "\r\n" + a.country + "\r\n\r\n";
+        csv += a.name + ',' + a.street + ',' + a.city + ',' + a.country + '\n';
+    }
+    const QString glabels = QString(R"(<?xml version="1.0"?>
+<Glabels-document xmlns="http://glabels.org/xmlns/3.0/">
+  <Template brand="Bench" part="3x10" size="US-Letter" description="Address labels">
+    <Meta category="label"/>
+    <Label-rectangle id="0" width="2.625in" height="1in" round="0in" x_waste="0in" y_waste="0in">
+      <Markup-margin size="0.0625in"/>
+      <Layout nx="3" ny="10" x0="0.1875in" y0="0.5in" dx="2.75in" dy="1in"/>
+    </Label-rectangle>
+  </Template>
+  <Objects id="0" rotate="False">
+    <Object-text x="0.0625in" y="0.0625in" w="2.5in" h="0.875in" justify="Left" valign="Top" auto_shrink="True" a0="1" a1="0" a2="0" a3="1" a4="0" a5="0">
+      <Span font_family="Liberation Mono" font_size="12" font_weight="bold" font_italic="False" color="0x000000ff" line_spacing="1"><Field name="name"/><NL/><Field name="street"/><NL/><Field name="city"/><NL/><Field name="country"/></Span>
+    </Object-text>
+  </Objects>
+  <Merge type="Text/Comma/Line1Keys" src="%1"/>
+</Glabels-document>
+)")
+                                .arg(QFileInfo(base + ".csv").fileName());
+    if (!writeText(base + ".txt", data) || !writeText(base + ".csv", csv)
+        || !writeText(base + ".glabels", glabels)) {
+        std::fprintf(stderr, "cannot write %s.*\n", qPrintable(base));
+        return 1;
+    }
+    std::printf("%s.txt, .csv, .glabels: %u records\n", qPrintable(base), count);
+    return 0;
+}
+
+bool parseSheet(const QString& text, Sheet& s)
+{
+    const QStringList parts = text.split(',');
+    if (parts.size() != 10)
+        return false;
+    qint32 v[10];
+    for (int i = 0; i < 10; ++i)
+        if (!textToInt32(parts[i], v[i]))
+            return false;
+    s = { v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9] };
+    return true;
+}
+
+// One text as the renderer drew it: the limit loop replays these.
+struct DrawnText {
+    CanvasFont font;
+    QPoint at;
+    QString text;
+};
+
+// Keeps the texts that the renderer draws, and nothing else.
+class TextCollector : public Canvas {
+public:
+    explicit TextCollector(Canvas& measure)
+        : m_measure(measure)
+    {
+    }
+    void setFont(const CanvasFont& font) override
+    {
+        Canvas::setFont(font);
+        m_measure.setFont(font);
+    }
+    qint32 textWidth(const QString& text) override { return m_measure.textWidth(text); }
+    qint32 textHeight(const QString& text) override { return m_measure.textHeight(text); }
+    void textRect(const PixelRect&, qint32 x, qint32 y, const QString& text) override
+    {
+        texts.push_back({ font(), QPoint(x, y), text });
+    }
+    void line(QPoint, QPoint) override { }
+    void polyline(const QList<QPoint>&) override { }
+    void polygon(const QList<QPoint>&) override { }
+    void stretchDraw(const PixelRect&, const QImage&, const PixelRect&) override { }
+    std::vector<DrawnText> texts;
+
+private:
+    Canvas& m_measure;
+};
+
+// The job of the comparison: the sheet, the default label font ("COURIER NEW" 12 points bold,
+// drawn with Liberation Mono), text at the top left, shrunk to fit, no border and no picture.
+bool setUpJob(TJOB& job, const QString& dataFile, const Sheet& sheet)
+{
+    job.MAKENEWTEMPLATE(sheet.paperWidth, sheet.paperHeight);
+    TTEMPLATE& t = job.TEMPLATE();
+    t.NUMACROSS = sheet.across;
+    t.NUMDOWN = sheet.down;
+    t.MULEFT = sheet.left;
+    t.MUTOP = sheet.top;
+    t.MULABELWIDTH = sheet.labelWidth;
+    t.MULABELHEIGHT = sheet.labelHeight;
+    t.MUHGAP = sheet.hGap;
+    t.MUVGAP = sheet.vGap;
+    TJOBINFO& f = job.JOBINFO();
+    f.MUBORDERLEFT = f.MUBORDERTOP = f.MUBORDERRIGHT = f.MUBORDERBOTTOM = textInset;
+    f.TEXTALIGNHORIZ = 0;
+    f.TEXTALIGNVERT = 0;
+    f.TEXTJUSTIFY = 0;
+    f.TEXTSHRINKTOFIT = true;
+    f.SHOWBORDER = false;
+    f.ShowPic = false;
+    f.FONT = defaultLabelFont();
+    TDATAINFO& d = job.DATAINFO();
+    d.FULLFILENAME = QFileInfo(dataFile).absoluteFilePath();
+    if (!d.LOADDATA()) {
+        std::fprintf(
+            stderr, "cannot read %s %s\n", qPrintable(dataFile), qPrintable(d.loadError()));
+        return false;
+    }
+    d.STARTLABNUM = 1;
+    d.RepeatLabelNum = 1;
+    return true;
+}
+
+std::unique_ptr<QPdfWriter> openPdf(const QString& path, const Sheet& sheet)
+{
+    auto pdf = std::make_unique<QPdfWriter>(path);
+    pdf->setResolution(600);
+    pdf->setPageSize(QPageSize(
+        QSizeF(sheet.paperWidth / 1000.0, sheet.paperHeight / 1000.0), QPageSize::Millimeter));
+    pdf->setPageMargins(QMarginsF(0, 0, 0, 0));
+    pdf->setCreator("vintor_bench_render");
+    return pdf;
+}
+
+int render(const QStringList& args)
+{
+    QString dataFile, out = "render-bench.pdf";
+    Sheet sheet;
+    bool limit = true;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == "--data" && i + 1 < args.size())
+            dataFile = args[++i];
+        else if (a == "--sheet" && i + 1 < args.size()) {
+            if (!parseSheet(args[++i], sheet)) {
+                std::fprintf(stderr, "--sheet needs ten comma-separated whole numbers\n");
+                return 2;
+            }
+        } else if (a == "--out" && i + 1 < args.size())
+            out = args[++i];
+        else if (a == "--no-limit")
+            limit = false;
+        else {
+            std::fprintf(stderr, "unknown argument %s\n", qPrintable(a));
+            return 2;
+        }
+    }
+    if (dataFile.isEmpty()) {
+        std::fprintf(stderr, "--data FILE is needed\n");
+        return 2;
+    }
+
+    QElapsedTimer timer;
+    timer.start();
+    TJOB job;
+    if (!setUpJob(job, dataFile, sheet))
+        return 1;
+    const qint64 loadMs = timer.elapsed();
+    const qint32 pages = job.PAGECOUNT();
+
+    // The renderer, through the printer's context and canvas.
+    timer.restart();
+    {
+        auto pdf = openPdf(out, sheet);
+        QPainter painter(pdf.get());
+        PainterCanvas canvas(painter, 600);
+        TDRAWCONTEXT context;
+        PrinterDescription printer { QStringLiteral("PDF"), 600, 600, 0, 0, &canvas };
+        SETUPPRINTERPAGE(context, printer, sheet.paperWidth, sheet.paperHeight);
+        context.SHOWLABELS = true;
+        context.SHOWTEMPLATE = false;
+        context.STARTINDEX = 0;
+        context.REPEATCOUNT = 1;
+        for (qint32 p = 0; p < pages; ++p) {
+            if (p > 0)
+                pdf->newPage();
+            context.PAGEINDEX = p;
+            job.PRINT(context);
+            if (!context.errorText.isEmpty()) {
+                std::fprintf(stderr, "%s\n", qPrintable(context.errorText));
+                return 1;
+            }
+        }
+        painter.end();
+    }
+    const double renderSeconds = timer.nsecsElapsed() / 1e9;
+    const long renderPeak = peakMegabytes();
+    std::printf("records %d  pages %d  load %.3f s  render %.3f s  (%.1f pages/s)  peak %ld MB\n",
+        int(job.DATAINFO().recordCount()), pages, loadMs / 1000.0, renderSeconds,
+        pages / renderSeconds, renderPeak);
+    if (!limit)
+        return 0;
+
+    // The limit: collect each page's texts through the renderer (not timed), then time only
+    // drawing them into a PDF of the same kind with a bare QPainter.
+    const QString limitOut
+        = QFileInfo(out).path() + "/" + QFileInfo(out).completeBaseName() + "-limit.pdf";
+    double limitSeconds = 0;
+    {
+        // The texts are measured on a PDF device of their own, as the renderer measures them.
+        QBuffer scratch;
+        scratch.open(QIODevice::WriteOnly);
+        QPdfWriter scratchPdf(&scratch);
+        scratchPdf.setResolution(600);
+        auto pdf = openPdf(limitOut, sheet);
+        QPainter painter(pdf.get());
+        QPainter measurePainter(&scratchPdf);
+        PainterCanvas measure(measurePainter, 600);
+        TextCollector collector(measure);
+        TDRAWCONTEXT context;
+        PrinterDescription printer { QStringLiteral("PDF"), 600, 600, 0, 0, &collector };
+        SETUPPRINTERPAGE(context, printer, sheet.paperWidth, sheet.paperHeight);
+        context.SHOWLABELS = true;
+        QElapsedTimer t;
+        for (qint32 p = 0; p < pages; ++p) {
+            collector.texts.clear();
+            context.PAGEINDEX = p;
+            job.PRINT(context);
+            t.start();
+            if (p > 0)
+                pdf->newPage();
+            CanvasFont current;
+            current.size = -1;
+            int ascent = 0;
+            for (const DrawnText& d : collector.texts) {
+                if (!(d.font == current)) {
+                    current = d.font;
+                    const QFont f = PainterCanvas::toQFont(d.font, 600);
+                    painter.setFont(f);
+                    painter.setPen(storedColorToQColor(d.font.color));
+                    ascent = QFontMetrics(f, pdf.get()).ascent();
+                }
+                painter.drawText(QPoint(d.at.x(), d.at.y() + ascent), d.text);
+            }
+            limitSeconds += t.nsecsElapsed() / 1e9;
+        }
+        t.start();
+        painter.end();
+        limitSeconds += t.nsecsElapsed() / 1e9;
+    }
+    std::printf("limit %.3f s  renderer/limit %.2f  peak %ld MB\n", limitSeconds,
+        renderSeconds / limitSeconds, peakMegabytes());
+    return 0;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    // The benchmark never touches the user's settings: no calibration is stored in memory.
+    setSettingsStore(std::make_unique<MemorySettingsStore>());
+    setStartupValues(QStringLiteral("Vintor"));
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() == 3 && args[0] == "generate") {
+        bool ok = false;
+        const uint count = args[1].toUInt(&ok);
+        if (!ok || count == 0 || count > 10000000) {
+            std::fprintf(stderr, "generate N FOLDER: N from 1 to 10000000\n");
+            return 2;
+        }
+        return generate(count, args[2]);
+    }
+    if (!args.isEmpty() && args[0] == "render")
+        return render(args.mid(1));
+    std::fprintf(stderr,
+        "usage: vintor_bench_render generate N FOLDER\n"
+        "       vintor_bench_render render --data FILE [--sheet NUMBERS]"
+        " [--out FILE.pdf] [--no-limit]\n");
+    return 2;
+}

@@ -1,0 +1,57 @@
+#include "drawcontext.h"
+
+#include "programvalues.h"
+#include "registry.h"
+
+#include <cmath>
+
+TDRAWCONTEXT PREVIEWCONTEXT;
+
+namespace {
+double readScale(const QString& section, const QString& name)
+{
+    const double scale = readRegReal(section, name, 1.0);
+    return std::isfinite(scale) && scale > 0.0 ? scale : 1.0;
+}
+
+// Device pixels for a length: Round(thousandths of an inch x dots per inch).
+qint32 devicePixels(Micrometre length, qint32 dotsPerInch)
+{
+    return roundHalfEven((long double)FNMUTOINCHES(length) * dotsPerInch);
+}
+}
+
+bool SETUPPRINTERPAGE(TDRAWCONTEXT& context, const PrinterDescription& printer,
+    Micrometre paperWidth, Micrometre paperHeight)
+{
+    ProgramValues& g = globals();
+    // Without a name there is no key to read; the printer is used without correction.
+    const bool named = !printer.name.isEmpty();
+    const QString section = RegKeys::printer(printer.name);
+    g.PRNLEFTSHIFT = named ? readRegInteger(section, RegKeys::LeftShift, 0) : 0;
+    g.PRNTOPSHIFT = named ? readRegInteger(section, RegKeys::TopShift, 0) : 0;
+    g.PRNSCALEX = named ? readScale(section, RegKeys::ScaleX) : 1.0;
+    g.PRNSCALEY = named ? readScale(section, RegKeys::ScaleY) : 1.0;
+
+    const qint32 dpiX = printer.resolutionX;
+    const qint32 dpiY = printer.resolutionY;
+    if (dpiX <= 0 || dpiY <= 0 || paperWidth <= 0 || paperHeight <= 0)
+        return false;
+
+    const qint32 pw = devicePixels(paperWidth, dpiX);
+    const qint32 ph = devicePixels(paperHeight, dpiY);
+    const Micrometre offX = FNINCHESTOMU(double(printer.physicalOffsetX) / dpiX);
+    const Micrometre offY = FNINCHESTOMU(double(printer.physicalOffsetY) / dpiY);
+
+    context.MUOFFSETX = saturate32(qint64(g.PRNLEFTSHIFT) - offX);
+    context.MUOFFSETY = saturate32(qint64(g.PRNTOPSHIFT) - offY);
+    context.MURIGHT = saturate32(qint64(context.MUOFFSETX) + paperWidth);
+    context.MUBOTTOM = saturate32(qint64(context.MUOFFSETY) + paperHeight);
+    context.SCALEX = double((long double)pw / paperWidth * g.PRNSCALEX);
+    context.SCALEY = double((long double)ph / paperHeight * g.PRNSCALEY);
+    context.CANVAS = printer.canvas;
+    context.TOPRINTER = true;
+    return true;
+}
+
+void PRINTHOOK() { }

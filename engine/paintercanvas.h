@@ -1,0 +1,64 @@
+#pragma once
+
+#include "canvas.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QHash>
+
+#include <optional>
+
+class QPainter;
+
+// The Canvas over a QPainter: a QImage for the preview, a QPdfWriter or (in the program) a QPrinter
+// for paper. The painter must be active on its device for the canvas's whole life; the canvas does
+// not own it and leaves antialiasing off, so that a one-pixel line covers exactly its pixels.
+//
+// Font sizes become pixels as MulDiv(points, fontPixelsPerInch, 72): the printer's vertical
+// resolution for paper, the screen's pixels per inch for the preview bitmap whatever its zoom.
+// Text is placed with the top-left of its first character cell at the point (baseline at y +
+// ascent). "COURIER NEW", "Arial" and "Times New Roman" are drawn with their metric-compatible
+// Liberation fonts.
+class PainterCanvas : public Canvas {
+public:
+    PainterCanvas(QPainter& painter, qint32 fontPixelsPerInch);
+    // Fonts at the vertical resolution of the painter's device.
+    explicit PainterCanvas(QPainter& painter);
+
+    void setPen(const CanvasPen& pen) override;
+    void setFont(const CanvasFont& font) override;
+
+    qint32 textWidth(const QString& text) override;
+    qint32 textHeight(const QString& text) override;
+    void textRect(const PixelRect& rect, qint32 x, qint32 y, const QString& text) override;
+    void line(QPoint from, QPoint to) override;
+    void polyline(const QList<QPoint>& points) override;
+    void polygon(const QList<QPoint>& points) override;
+    void stretchDraw(
+        const PixelRect& destination, const QImage& bitmap, const PixelRect& source) override;
+
+    qint32 fontPixelsPerInch() const { return m_fontPixelsPerInch; }
+    // The family the canvas asks for in place of a font name of the stored formats.
+    static QString substituteFontFamily(const QString& name);
+    // The QFont that a canvas font becomes at the given resolution.
+    static QFont toQFont(const CanvasFont& font, qint32 fontPixelsPerInch);
+
+private:
+    struct Extent {
+        qint32 advance;
+        QRect ink; // relative to the baseline origin
+    };
+    const QFontMetrics& metrics();
+    const Extent& extent(const QString& text);
+    void applyPen();
+    void applyBrush(bool outlineFill);
+
+    QPainter& m_painter;
+    qint32 m_fontPixelsPerInch;
+    QFont m_qfont;
+    std::optional<QFontMetrics> m_metrics;
+    bool m_painterFontValid = false;
+    bool m_painterPenValid = false;
+    // Widths asked for and then drawn are measured once per font.
+    QHash<QString, Extent> m_extents;
+};

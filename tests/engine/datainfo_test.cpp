@@ -1,0 +1,323 @@
+#include "testsupport.h"
+
+#include "datainfo.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+
+#include <random>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QStringList linesOf(const DataLines& lines)
+{
+    QStringList out;
+    for (qint64 i = 0; i < lines.lineCount(); ++i)
+        out << lines.line(i);
+    return out;
+}
+
+QList<qint64> recordStartsOf(const DataLines& lines)
+{
+    QList<qint64> out;
+    for (qint64 i = 0; i < lines.recordStarts().size(); ++i)
+        out << lines.recordStarts()[i];
+    return out;
+}
+
+class DataInfo : public EngineTest {
+protected:
+    // A data info over a file of these bytes in the temporary folder, loaded.
+    TDATAINFO& loaded(const QByteArray& bytes)
+    {
+        const QString path = tempPath("labels.txt");
+        EXPECT_TRUE(writeFileBytes(path, bytes));
+        data.FULLFILENAME = path;
+        EXPECT_TRUE(data.LOADDATA());
+        EXPECT_EQ(data.loadError(), QString());
+        return data;
+    }
+    QList<QStringList> records()
+    {
+        QList<QStringList> out;
+        for (qint32 n = 0; n < data.recordCount(); ++n) {
+            QStringList lines;
+            EXPECT_TRUE(data.GETLABEL(n, lines));
+            out << lines;
+        }
+        return out;
+    }
+    TDATAINFO data;
+};
+
+TEST(DataLinesSplit, LineEndsNulBlanksAndEncodings)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QStringList lines;
+    };
+    const QString uUml = QString(QChar(0xFC));
+    const Case cases[] = {
+        { "CR LF", "A\r\nB\r\n", { "A", "B" } },
+        { "lone LF", "A\nB\n", { "A", "B" } },
+        { "lone CR", "A\rB\r", { "A", "B" } },
+        { "LF CR is two ends", "A\n\rB", { "A", "", "B" } },
+        { "CR CR LF", "A\r\r\nB", { "A", "", "B" } },
+        { "NUL ends the text", QByteArray("A\0B\r\nC", 6), { "A" } },
+        { "NUL after a line end", QByteArray("A\r\n\0B", 5), { "A" } },
+        { "no final line end", "A\r\nB", { "A", "B" } },
+        { "empty lines at start and end", "\r\n\nA\n\n\r\n", { "", "", "A", "", "" } },
+        { "a line of blanks is text", "A\n  \n\tB", { "A", "  ", "\tB" } },
+        { "leading and trailing blanks kept", " A \r\n", { " A " } },
+        { "empty file", "", {} },
+        { "only a line end", "\r\n", { "" } },
+        { "UTF-8 with accents", "J\xC3\xBCrgen\nK\xC3\xB6ln \xE2\x82\xAC",
+            { "J" + uUml + "rgen", QString::fromUtf8("K\xC3\xB6ln \xE2\x82\xAC") } },
+        { "Windows-1252 with accents", "J\xFCrgen\r\nK\xF6ln \x80\x9F\x81",
+            { "J" + uUml + "rgen",
+                QString::fromUtf8("K\xC3\xB6ln \xE2\x82\xAC\xC5\xB8") + QChar(0x81) } },
+        // One byte that is not UTF-8 makes the whole file Windows-1252.
+        { "mixed is Windows-1252 throughout", "J\xC3\xBCrgen\n\xE9",
+            { QString::fromUtf8("J\xC3\x83\xC2\xBCrgen"), QString(QChar(0xE9)) } },
+        { "overlong UTF-8 is not UTF-8", "\xC0\xAF", { QString::fromUtf8("\xC3\x80\xC2\xAF") } },
+        { "encoded surrogate is not UTF-8", "\xED\xA0\x80",
+            { QString::fromUtf8("\xC3\xAD\xC2\xA0\xE2\x82\xAC") } },
+        { "cut UTF-8 sequence at the end", "A\xC3", { QString::fromUtf8("A\xC3\x83") } },
+        { "byte-order mark skipped",
+            "\xEF\xBB\xBF"
+            "A\nB",
+            { "A", "B" } },
+        { "byte-order mark before Windows-1252",
+            "\xEF\xBB\xBF"
+            "Ren\xE9",
+            { "Ren" + QString(QChar(0xE9)) } },
+        { "CR LF across a 16-byte block", QByteArray(15, 'x') + "\r\n" + "y",
+            { QString(15, u'x'), "y" } },
+        { "CR at the end of a block, LF CR after", QByteArray(15, 'x') + "\r\n\r" + "y",
+            { QString(15, u'x'), "", "y" } },
+    };
+    for (const Case& c : cases) {
+        DataLines lines;
+        lines.assign(QByteArray(c.bytes));
+        EXPECT_EQ(linesOf(lines), c.lines) << c.what;
+    }
+}
+
+// The splitter against a plain reading of the rules, over random texts made of the bytes that
+// matter, long enough to cross the block boundaries of the fast scan.
+TEST(DataLinesSplit, MatchesAPlainReadingOfTheRules)
+{
+    std::mt19937 random(20260314);
+    const char alphabet[] = { 'A', ' ', '\r', '\n', '\n', '\r' };
+    for (int round = 0; round < 400; ++round) {
+        QByteArray bytes;
+        const int size = int(random() % 90);
+        for (int i = 0; i < size; ++i)
+            bytes += alphabet[random() % sizeof alphabet];
+
+        QStringList expectedLines;
+        QString current;
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            const char c = bytes[i];
+            if (c == '\r' || c == '\n') {
+                if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                    ++i;
+                expectedLines << current;
+                current.clear();
+            } else {
+                current += QLatin1Char(c);
+            }
+        }
+        if (!current.isEmpty())
+            expectedLines << current;
+        QList<qint64> expectedRecords;
+        for (qsizetype i = 0; i < expectedLines.size(); ++i)
+            if (!expectedLines[i].isEmpty() && (i == 0 || expectedLines[i - 1].isEmpty()))
+                expectedRecords << i;
+
+        DataLines lines;
+        lines.assign(QByteArray(bytes));
+        ASSERT_EQ(linesOf(lines), expectedLines) << bytes.toHex().constData();
+        ASSERT_EQ(recordStartsOf(lines), expectedRecords) << bytes.toHex().constData();
+    }
+}
+
+TEST_F(DataInfo, RecordsWithAnyLineEnds)
+{
+    for (const char* ends : { "\r\n", "\n", "\r" }) {
+        const QByteArray e(ends);
+        loaded("A" + e + "B" + e + e + "C");
+        EXPECT_EQ(records(), (QList<QStringList> { { "A", "B" }, { "C" } })) << e.toHex().data();
+        data.RepeatLabelNum = 1;
+        EXPECT_EQ(data.LABELCOUNT(), 2);
+        data.RepeatLabelNum = 3;
+        EXPECT_EQ(data.LABELCOUNT(), 6);
+        data.RepeatLabelNum = 1;
+    }
+}
+
+TEST_F(DataInfo, RecordIndexAndGetLabel)
+{
+    loaded("\r\n\r\nA\r\nB\r\n\r\n\r\n\r\nC\r\n  \r\nD\r\n\r\n\r\nE");
+    EXPECT_EQ(recordStartsOf(data.FILECONTENT()), (QList<qint64> { 2, 7, 12 }));
+    EXPECT_EQ(data.recordCount(), 3);
+    EXPECT_EQ(data.lineCount(), 13);
+    EXPECT_EQ(data.line(8), "  ");
+
+    QStringList list { "kept" };
+    EXPECT_TRUE(data.GETLABEL(0, list));
+    EXPECT_EQ(list, (QStringList { "kept", "A", "B" }));
+    list = { "kept" };
+    EXPECT_TRUE(data.GETLABEL(1, list));
+    EXPECT_EQ(list, (QStringList { "kept", "C", "  ", "D" }));
+    list = { "kept" };
+    EXPECT_TRUE(data.GETLABEL(2, list)); // the last record, without a line end
+    EXPECT_EQ(list, (QStringList { "kept", "E" }));
+    for (qint32 n :
+        { -1, 3, std::numeric_limits<qint32>::max(), std::numeric_limits<qint32>::min() }) {
+        list = { "kept" };
+        EXPECT_FALSE(data.GETLABEL(n, list)) << n;
+        EXPECT_EQ(list, QStringList { "kept" }) << n;
+    }
+}
+
+TEST_F(DataInfo, EdgeCasesOfTheFormat)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QList<QStringList> records;
+    };
+    const Case cases[] = {
+        { "A LF CR B", "A\n\rB", { { "A" }, { "B" } } },
+        { "A NUL B CR LF C", QByteArray("A\0B\r\nC", 6), { { "A" } } },
+        { "an empty group line splits a record", "A\r\nB\r\n\r\nC\r\n\r\nD\r\nE\r\n\r\n",
+            { { "A", "B" }, { "C" }, { "D", "E" } } },
+        { "blank line inside a record", "A\n  \nB", { { "A", "  ", "B" } } },
+        { "only empty lines", "\r\n\r\n\n", {} },
+    };
+    for (const Case& c : cases) {
+        loaded(c.bytes);
+        EXPECT_EQ(records(), c.records) << c.what;
+    }
+}
+
+TEST_F(DataInfo, StartAndRepeatRaisedByEveryLoad)
+{
+    EXPECT_EQ(data.STARTLABNUM, 0);
+    EXPECT_EQ(data.RepeatLabelNum, 0);
+    EXPECT_EQ(data.LABELCOUNT(), 0);
+
+    data.FULLFILENAME = tempPath("missing.txt");
+    EXPECT_FALSE(data.LOADDATA());
+    EXPECT_EQ(data.loadError(), QString());
+    EXPECT_EQ(data.STARTLABNUM, 1);
+    EXPECT_EQ(data.RepeatLabelNum, 1);
+    EXPECT_EQ(data.lineCount(), 0);
+
+    TDATAINFO unnamed;
+    unnamed.STARTLABNUM = -4;
+    EXPECT_FALSE(unnamed.LOADDATA());
+    EXPECT_EQ(unnamed.STARTLABNUM, 1);
+    EXPECT_EQ(unnamed.RepeatLabelNum, 1);
+
+    data.STARTLABNUM = 7;
+    data.RepeatLabelNum = 3;
+    loaded("A\n");
+    EXPECT_EQ(data.STARTLABNUM, 7);
+    EXPECT_EQ(data.RepeatLabelNum, 3);
+}
+
+TEST_F(DataInfo, EmptyFileIsReadWithoutRecords)
+{
+    loaded("");
+    EXPECT_EQ(data.lineCount(), 0);
+    EXPECT_EQ(data.recordCount(), 0);
+    EXPECT_EQ(data.LABELCOUNT(), 0);
+}
+
+// Only regular files are read: anything else fails at once with the open error and leaves no
+// lines and no records of an earlier load.
+TEST_F(DataInfo, NonRegularFilesFailWithoutReading)
+{
+    const QString folder = tempPath("folder");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString fifo = tempPath("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = tempPath("link-to-fifo");
+    ASSERT_TRUE(QFile::link(fifo, link));
+
+    for (const QString& path : { folder, fifo, link, QStringLiteral("/dev/zero") }) {
+        loaded("A\r\n\r\nB\r\n");
+        ASSERT_EQ(data.recordCount(), 2);
+        data.FULLFILENAME = path;
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_FALSE(data.LOADDATA()) << path.toStdString();
+        EXPECT_LT(timer.elapsed(), 5000);
+        EXPECT_EQ(data.loadError(), "Cannot open file " + path);
+        EXPECT_EQ(data.lineCount(), 0);
+        EXPECT_EQ(data.recordCount(), 0);
+        EXPECT_EQ(data.LABELCOUNT(), 0);
+        QStringList list;
+        EXPECT_FALSE(data.GETLABEL(0, list));
+    }
+}
+
+TEST_F(DataInfo, UnreadableFileFails)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "file permissions do not bind the superuser";
+    const QString path = tempPath("locked.txt");
+    ASSERT_TRUE(writeFileBytes(path, "A\n"));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
+    data.FULLFILENAME = path;
+    EXPECT_FALSE(data.LOADDATA());
+    EXPECT_EQ(data.loadError(), "Cannot open file " + path);
+}
+
+TEST_F(DataInfo, AReloadReplacesLinesAndRecordsTogether)
+{
+    loaded("A\n\nB\n\nC");
+    EXPECT_EQ(data.recordCount(), 3);
+    loaded("X\nY");
+    EXPECT_EQ(records(), (QList<QStringList> { { "X", "Y" } }));
+    EXPECT_EQ(data.lineCount(), 2);
+}
+
+TEST_F(DataInfo, LoadMainPic)
+{
+    EXPECT_FALSE(data.LoadMainPic()); // no name
+
+    const QString png = tempPath("pic.png");
+    QImage image(7, 5, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(png));
+    data.PicFileName = png;
+    EXPECT_TRUE(data.LoadMainPic());
+    EXPECT_TRUE(data.PICLOADED);
+    EXPECT_EQ(data.MAINPICTURE.size(), QSize(7, 5));
+
+    data.PicFileName = tempPath("missing.png"); // PICLOADED keeps its value
+    EXPECT_FALSE(data.LoadMainPic());
+    EXPECT_TRUE(data.PICLOADED);
+
+    const QString damaged = tempPath("damaged.png");
+    ASSERT_TRUE(writeFileBytes(damaged, "not a picture"));
+    data.PicFileName = damaged;
+    EXPECT_FALSE(data.LoadMainPic());
+    EXPECT_FALSE(data.PICLOADED);
+
+    data.PICLOADED = true;
+    data.PicFileName = temp.path(); // a folder
+    EXPECT_FALSE(data.LoadMainPic());
+    EXPECT_FALSE(data.PICLOADED);
+}
+
+} // namespace
