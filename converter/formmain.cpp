@@ -150,6 +150,7 @@ TFormMain::TFormMain(QWidget* parent)
 
     FormSelectFields = new TFormSelectFields(this);
     FormInstructions = new TFormInstructions(this);
+    FormABOUT = new TFormABOUT(Program::Fieldsmith, this);
 
     connect(ButtonOpenCsv, &QPushButton::clicked, this, &TFormMain::ButtonOpenCsvClick);
     connect(ButtonSelectFields, &QPushButton::clicked, this, &TFormMain::ButtonSelectFieldsClick);
@@ -280,7 +281,7 @@ void TFormMain::ButtonSaveClick()
         prompt().error(failure);
 }
 
-void TFormMain::ButtonAboutClick() { showAboutBox(this); }
+void TFormMain::ButtonAboutClick() { FormABOUT->exec(); }
 
 void TFormMain::ButtonInstructionsClick()
 {
