@@ -281,7 +281,8 @@ void TFormABOUT::FormShow()
     TimerPICS->start();
     LabelVERSION->setText(GETVERSIONSTRING());
     LabelVERSION->adjustSize();
-    LabelVERSION->move((Panel1->width() - LabelVERSION->width()) / 2, LabelVERSION->y());
+    // The panel fills the box, so the box's client width is the panel's.
+    LabelVERSION->move((width() - LabelVERSION->width()) / 2, LabelVERSION->y());
 }
 
 void TFormABOUT::FormHide() { TimerPICS->stop(); }

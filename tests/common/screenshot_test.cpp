@@ -1,7 +1,9 @@
 #include "commontest.h"
 
 #include "aboutbox.h"
+#include "instructions.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QPixmap>
@@ -42,6 +44,26 @@ TEST(AboutBoxScreenshot, BothPrograms)
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(screen->grabWindow(0).save(QDir(dir).filePath(QStringLiteral("about-screen.png"))));
     setProgramVersion(old);
+}
+
+// The two instructions windows, the rich-text one with the instructions file that ships.
+TEST(AboutBoxScreenshot, InstructionsWindows)
+{
+    const QString dir = qEnvironmentVariable("VINTOR_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "VINTOR_SCREENSHOT_DIR is not set";
+    ASSERT_TRUE(QDir().mkpath(dir));
+    TFormRTFHelp rtf;
+    TFormHELP builtIn;
+    ASSERT_EQ(showInstructions(QString(), rtf, builtIn, QCoreApplication::applicationDirPath()),
+        InstructionsShown::RichText);
+    builtIn.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&rtf));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&builtIn));
+    QTest::qWait(100);
+    EXPECT_TRUE(rtf.grab().save(QDir(dir).filePath(QStringLiteral("instructions-rtf.png"))));
+    EXPECT_TRUE(
+        builtIn.grab().save(QDir(dir).filePath(QStringLiteral("instructions-builtin.png"))));
 }
 
 }
