@@ -1,33 +1,17 @@
 #include "buttonbar.h"
 
+#include "bottombar.h"
+
+#include <QPushButton>
 #include <QVBoxLayout>
 
-ButtonBar::ButtonBar(QWidget* parent)
-    : QWidget(parent)
+BottomBar* addOkBar(QWidget* window, QWidget* content, QPushButton*& ok)
 {
-    setFixedHeight(41);
-}
-
-void ButtonBar::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    if (onResize)
-        onResize();
-}
-
-void centreButton(QWidget* bar, QPushButton* button)
-{
-    button->move((bar->width() - button->width()) / 2, (bar->height() - button->height()) / 2);
-}
-
-ButtonBar* addOkBar(QWidget* window, QWidget* content, QPushButton*& ok)
-{
-    auto* bar = new ButtonBar(window);
+    auto* bar = new BottomBar(window);
     bar->setObjectName(QStringLiteral("PanelBottomBar"));
-    ok = new QPushButton(QStringLiteral("OK"), bar);
+    ok = bar->addButton(QStringLiteral("OK"));
     ok->setObjectName(QStringLiteral("ButtonOK"));
     ok->setAutoDefault(false);
-    ok->resize(75, 25);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -44,6 +44,18 @@ QString buildLabelText(const CsvTable& table, const QList<int>& order, const QLi
     QString text;
     if (groups.empty())
         return text;
+    // Room for the longest text the cells can give, made once: growing a text of millions of lines
+    // step by step would copy it again and again.
+    qsizetype room = 0;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        room += 2;
+        for (const Group& group : groups) {
+            room += 2;
+            for (int column : group)
+                room += table.cell(row, column).size() + 1;
+        }
+    }
+    text.reserve(room);
     const QStringView lineEnd = u"\r\n";
     for (int row = 0; row < table.rowCount(); ++row) {
         bool gaveLine = false;

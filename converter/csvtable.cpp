@@ -36,13 +36,14 @@ void CsvTable::blank()
     m_edits.clear();
 }
 
-void CsvTable::reset(const QStringList& names, qsizetype expectedChars)
+void CsvTable::reset(const QStringList& names, qsizetype expectedChars, qsizetype expectedRows)
 {
     m_names = names;
     m_rows = 0;
     m_chars.clear();
     m_chars.reserve(expectedChars);
     m_ends.clear();
+    m_ends.reserve(size_t(expectedRows) * size_t(names.size()));
     m_edits.clear();
 }
 
@@ -80,7 +81,9 @@ CsvOpenResult readCsv(const QByteArray& bytes, const FieldsmithOptions& options,
     QStringView line;
     if (!reader.next(line))
         return CsvOpenResult::StopNoRecords;
-    table.reset(names, text.size());
+    // Every cell's text is part of the file's, and rows are about as many as line ends, so room
+    // for both is made once instead of growing step by step through a large file.
+    table.reset(names, text.size(), text.count(u'\n') + 1);
     do
         table.appendRow(line, options.delimiter);
     while (reader.next(line));

@@ -26,7 +26,8 @@ public:
     void blank();
 
     // Starts a table of the given names; rows are then added with appendRow.
-    void reset(const QStringList& names, qsizetype expectedChars = 0);
+    // expectedChars and expectedRows only make room in advance.
+    void reset(const QStringList& names, qsizetype expectedChars = 0, qsizetype expectedRows = 0);
     // Adds a record: field c goes to column c; fields beyond the last name are dropped, missing
     // fields are empty.
     void appendRow(QStringView line, QChar delimiter);

@@ -1,8 +1,8 @@
 #include "fieldsmith.h"
 
 #include "buildinfo.h"
+#include "commonstartup.h"
 #include "formmain.h"
-#include "messageboxprompt.h"
 
 #include <QApplication>
 
@@ -10,20 +10,10 @@ int FieldsmithProgram(int argc, char** argv)
 {
     QApplication application(argc, argv);
     // The maker and program names place the per-user program folder (~/.local/share/Tovex/...).
-    QApplication::setOrganizationName(QLatin1String(BuildInfo::makerName));
+    QApplication::setOrganizationName(QString::fromUtf8(BuildInfo::makerName));
     QApplication::setApplicationName(QStringLiteral("Fieldsmith"));
-    QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
-                                            .arg(BuildInfo::versionMajor)
-                                            .arg(BuildInfo::versionMinor)
-                                            .arg(BuildInfo::versionPatch));
-    MessageBoxPrompt messageBoxes;
-    Prompt* previous = setPrompt(&messageBoxes);
-    int result = 0;
-    {
-        TFormMain FormMain;
-        FormMain.show();
-        result = application.exec();
-    }
-    setPrompt(previous);
-    return result;
+    setUpCommon(Program::Fieldsmith);
+    TFormMain FormMain;
+    FormMain.show();
+    return application.exec();
 }

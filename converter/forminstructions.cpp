@@ -1,7 +1,8 @@
 #include "forminstructions.h"
 
-#include "buildinfo.h"
+#include "bottombar.h"
 #include "buttonbar.h"
+#include "links.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -21,7 +22,6 @@ TFormInstructions::TFormInstructions(QWidget* parent)
     Memo1->setPlainText(instructionLines().join(u'\n'));
 
     PanelBottomBar = addOkBar(this, Memo1, ButtonOK);
-    PanelBottomBar->onResize = [this] { PanelBottomBarResize(); };
 
     connect(ButtonOK, &QPushButton::clicked, this, &TFormInstructions::ButtonOKClick);
 }
@@ -66,7 +66,7 @@ QStringList TFormInstructions::instructionLines()
                        "hey-presto it's done."),
         QString(),
         QStringLiteral("Any questions? E-mail us at %1 and we will be glad to help.")
-            .arg(QLatin1String(BuildInfo::makerEmail)),
+            .arg(makerMailAddress(Program::Fieldsmith)),
     };
 }
 
@@ -74,7 +74,7 @@ void TFormInstructions::FormShow() { Memo1->setLineWrapMode(QPlainTextEdit::Widg
 
 void TFormInstructions::ButtonOKClick() { close(); }
 
-void TFormInstructions::PanelBottomBarResize() { centreButton(PanelBottomBar, ButtonOK); }
+void TFormInstructions::PanelBottomBarResize() { PanelBottomBar->centreButtons(); }
 
 void TFormInstructions::showEvent(QShowEvent* event)
 {

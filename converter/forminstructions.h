@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-class ButtonBar;
+class BottomBar;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -20,7 +20,7 @@ public:
     static QStringList instructionLines();
 
     QPlainTextEdit* Memo1;
-    ButtonBar* PanelBottomBar;
+    BottomBar* PanelBottomBar;
     QPushButton* ButtonOK;
 
 protected:

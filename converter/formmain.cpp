@@ -150,6 +150,7 @@ TFormMain::TFormMain(QWidget* parent)
 
     FormSelectFields = new TFormSelectFields(this);
     FormInstructions = new TFormInstructions(this);
+    FormABOUT = new TFormABOUT(Program::Fieldsmith, this);
 
     connect(ButtonOpenCsv, &QPushButton::clicked, this, &TFormMain::ButtonOpenCsvClick);
     connect(ButtonSelectFields, &QPushButton::clicked, this, &TFormMain::ButtonSelectFieldsClick);
@@ -247,9 +248,8 @@ void TFormMain::ButtonProcessClick()
 {
     // Settings are taken by column, not looked up by the header's text, so a grid left blank by a
     // stopped open still processes (to what it holds: nothing) instead of missing a control.
-    const QString text
-        = buildLabelText(m_model->table(), shownColumnOrder(), FormSelectFields->groupKeys());
-    setMemoText(MemoTxt, text);
+    setMemoText(MemoTxt,
+        buildLabelText(m_model->table(), shownColumnOrder(), FormSelectFields->groupKeys()));
 }
 
 void TFormMain::ButtonSaveClick()
@@ -281,7 +281,7 @@ void TFormMain::ButtonSaveClick()
         prompt().error(failure);
 }
 
-void TFormMain::ButtonAboutClick() { showAboutBox(this); }
+void TFormMain::ButtonAboutClick() { FormABOUT->exec(); }
 
 void TFormMain::ButtonInstructionsClick()
 {

@@ -9,6 +9,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
 class QTableView;
+class TFormABOUT;
 class TFormInstructions;
 class TFormSelectFields;
 
@@ -64,6 +65,7 @@ public:
     QLabel* StatusText;
     TFormSelectFields* FormSelectFields;
     TFormInstructions* FormInstructions;
+    TFormABOUT* FormABOUT;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,5 +1,6 @@
 #include "formselectfields.h"
 
+#include "bottombar.h"
 #include "buttonbar.h"
 
 #include <QCheckBox>
@@ -54,7 +55,6 @@ TFormSelectFields::TFormSelectFields(QWidget* parent)
     ScrollBox1->setWidget(Panel1);
 
     PanelBottomBar = addOkBar(this, ScrollBox1, ButtonOK);
-    PanelBottomBar->onResize = [this] { PanelBottomBarResize(); };
 
     connect(ButtonAllOn, &QPushButton::clicked, this, &TFormSelectFields::ButtonAllOnClick);
     connect(ButtonAllOff, &QPushButton::clicked, this, &TFormSelectFields::ButtonAllOffClick);
@@ -121,7 +121,7 @@ void TFormSelectFields::FormCloseQuery()
 
 void TFormSelectFields::ButtonOKClick() { accept(); }
 
-void TFormSelectFields::PanelBottomBarResize() { centreButton(PanelBottomBar, ButtonOK); }
+void TFormSelectFields::PanelBottomBarResize() { PanelBottomBar->centreButtons(); }
 
 QList<GroupKey> TFormSelectFields::groupKeys() const
 {

@@ -6,7 +6,7 @@
 #include <QList>
 #include <QStringList>
 
-class ButtonBar;
+class BottomBar;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -41,7 +41,7 @@ public:
     QPushButton* ButtonAllOff;
     QLabel* Label1;
     QLabel* Label2;
-    ButtonBar* PanelBottomBar;
+    BottomBar* PanelBottomBar;
     QPushButton* ButtonOK;
 
 protected:

@@ -4,12 +4,13 @@
 
 class QPlainTextEdit;
 
-// Replaces the memo's text by text in one go. The text goes into a fresh document with undo off
-// before the memo shows it, so that a text of millions of lines fills in about a second instead of
-// the many seconds and the memory that setPlainText takes for it. The user can still edit and undo
-// afterwards.
-void setMemoText(QPlainTextEdit* memo, const QString& text);
+// Replaces the memo's text by text (lines ending in CR LF, LF or CR) in one go, fast enough for
+// millions of lines. A text document spends most of its time and memory on each paragraph it
+// holds, so the lines go in as line breaks inside paragraphs of up to 64 lines each: they show,
+// scroll and edit as lines all the same, and memoText gives each one back with its line end.
+// The text goes into a fresh document with undo off; the user can edit and undo afterwards.
+void setMemoText(QPlainTextEdit* memo, QString text);
 
-// The memo's text as the user left it: lines separated by the document's paragraph separators,
-// non-breaking blanks kept.
+// The memo's text as the user left it: lines separated by the document's paragraph and line
+// separators, non-breaking blanks kept.
 QString memoText(const QPlainTextEdit* memo);

@@ -1,4 +1,5 @@
-#include "buttonbar.h"
+#include "aboutbox.h"
+#include "bottombar.h"
 #include "converterfixture.h"
 #include "csvtablemodel.h"
 #include "filedialogs.h"
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 
 #include <deque>
 
@@ -260,18 +262,44 @@ TEST_F(MainWindow, SaveFailureIsReportedAndMemoKept)
     EXPECT_EQ(memo(), "text");
 }
 
+// Runs command, which shows dialog modally, and closes the dialog from inside its loop. True when
+// the dialog was shown modally.
+bool shownModally(QDialog* dialog, const std::function<void()>& command)
+{
+    bool modal = false;
+    QTimer::singleShot(0, dialog, [&] {
+        modal = dialog->isVisible() && dialog->isModal();
+        dialog->accept();
+    });
+    command();
+    return modal;
+}
+
 TEST_F(MainWindow, PictureAndAboutButtonShowTheSameAboutBox)
 {
-    window->ButtonAbout->click();
+    TFormABOUT* about = window->FormABOUT;
+    EXPECT_EQ(about->program(), Program::Fieldsmith);
+    EXPECT_FALSE(about->isVisible());
+    EXPECT_TRUE(shownModally(about, [&] { window->ButtonAbout->click(); }));
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
         Qt::LeftButton, Qt::NoModifier);
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
         Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(window->Image1, &press);
-    QCoreApplication::sendEvent(window->Image1, &release);
-    ASSERT_EQ(prompt.boxes.size(), 2u);
-    EXPECT_EQ(prompt.boxes[0].text, prompt.boxes[1].text);
-    EXPECT_TRUE(prompt.boxes[0].text.contains("Fieldsmith"));
+    EXPECT_TRUE(shownModally(about, [&] {
+        QCoreApplication::sendEvent(window->Image1, &press);
+        QCoreApplication::sendEvent(window->Image1, &release);
+    }));
+    EXPECT_EQ(window->findChildren<TFormABOUT*>().size(), 1);
+    EXPECT_EQ(window->Image1->size(), QSize(32, 32));
+}
+
+TEST_F(MainWindow, SelectFieldsIsModal)
+{
+    open(writeFile("a.csv", "A,B\na,b\n"));
+    window->FormSelectFields->findChild<QLineEdit*>("EditB")->setText("x");
+    EXPECT_TRUE(
+        shownModally(window->FormSelectFields, [&] { window->ButtonSelectFields->click(); }));
+    EXPECT_EQ(window->FormSelectFields->findChild<QLineEdit*>("EditB")->text(), "0");
 }
 
 TEST_F(MainWindow, InstructionsWindowIsOneAndWrapsWhenShown)

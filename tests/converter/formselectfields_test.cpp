@@ -1,4 +1,4 @@
-#include "buttonbar.h"
+#include "bottombar.h"
 #include "converterfixture.h"
 #include "formselectfields.h"
 
