@@ -5,7 +5,8 @@
 //
 //   vintor_bench_render generate N FOLDER
 //       writes FOLDER/addresses-N.txt (the label data file), FOLDER/addresses-N.VNJ (a job file of
-//       the comparison's sheet and format over that data file), FOLDER/addresses-N.csv and
+//       the comparison's sheet and format over that data file), FOLDER/addresses-N.VNT (the
+//       sheet as a template file), FOLDER/addresses-N.csv and
 //       FOLDER/addresses-N.glabels (the same addresses and sheet for gLabels)
 //   vintor_bench_render render [--job FILE.VNJ] [--template FILE.VNT] [--sheet NUMBERS]
 //                              [--data FILE] [--out FILE.pdf] [--no-limit]
@@ -207,11 +208,11 @@ int generate(quint32 count, const QString& folder)
     job.DATAINFO().FULLFILENAME = QFileInfo(base + ".txt").absoluteFilePath();
     job.DATAINFO().STARTLABNUM = 1;
     job.DATAINFO().RepeatLabelNum = 1;
-    if (!job.SAVETOFILE(base + ".VNJ")) {
-        std::fprintf(stderr, "cannot write %s.VNJ\n", qPrintable(base));
+    if (!job.SAVETOFILE(base + ".VNJ") || !job.SAVETEMPLATETOFILE(base + ".VNT")) {
+        std::fprintf(stderr, "cannot write %s.VNJ or .VNT\n", qPrintable(base));
         return 1;
     }
-    std::printf("%s.txt, .VNJ, .csv, .glabels: %u records\n", qPrintable(base), count);
+    std::printf("%s.txt, .VNJ, .VNT, .csv, .glabels: %u records\n", qPrintable(base), count);
     return 0;
 }
 
