@@ -214,14 +214,12 @@ void TFormMain::ButtonOpenCsvClick()
     StringGridCsv->hide();
     m_model->blank();
 
+    // Only a regular file is read: a folder fails, and a FIFO or a device would block or never end.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        prompt().error(
-            QStringLiteral("Cannot open file %1").arg(QFileInfo(path).absoluteFilePath()));
-        return;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    QByteArray bytes;
+    if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
         prompt().error(
             QStringLiteral("Cannot open file %1").arg(QFileInfo(path).absoluteFilePath()));
         return;

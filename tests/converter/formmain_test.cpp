@@ -22,6 +22,8 @@
 
 #include <deque>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Answers the file dialogs from a script and records how each was started.
@@ -155,6 +157,14 @@ TEST_F(MainWindow, UnreadableFileIsReported)
     EXPECT_EQ(prompt.boxes[0].text, "Cannot open file " + missing);
     EXPECT_FALSE(window->StringGridCsv->isVisibleTo(window.get()));
     EXPECT_EQ(window->StatusText->text(), "");
+    // A folder, or a FIFO that would block the read, is reported the same way.
+    const QString fifo = tempPath("fifo.csv");
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    open(fifo);
+    open(temp.path());
+    ASSERT_EQ(prompt.boxes.size(), 3u);
+    EXPECT_EQ(prompt.boxes[1].text, "Cannot open file " + fifo);
+    EXPECT_EQ(prompt.boxes[2].text, "Cannot open file " + temp.path());
 }
 
 TEST_F(MainWindow, ProcessFollowsShownOrderAndNextOpenShowsFileOrder)
