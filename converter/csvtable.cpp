@@ -83,12 +83,15 @@ CsvOpenResult readCsv(const QByteArray& bytes, const FieldsmithOptions& options,
         return CsvOpenResult::StopNoLines;
     QStringList headerFields;
     SplitCsvLine(header, headerFields, options.delimiter);
-    const QStringList names = makeFieldNames(headerFields);
-    if (names.isEmpty())
+    if (headerFields.isEmpty())
         return CsvOpenResult::StopEmptyHeader;
+    // The stops come before the names are made: a file of one long line stops at once.
     QStringView line;
     if (!reader.next(line))
         return CsvOpenResult::StopNoRecords;
+    const QStringList names = makeFieldNames(headerFields);
+    if (names.isEmpty())
+        return CsvOpenResult::StopEmptyHeader;
     // Every cell's text is part of the file's, and rows are about as many as line ends, so room
     // for both is made once instead of growing step by step through a large file.
     table.reset(names, text.size(), text.count(u'\n') + 1);
