@@ -126,6 +126,18 @@ TEST_F(MainWindow, OpenFillsGridStatusAndSelection)
     EXPECT_EQ(window->StatusText->text(), path) << "a cancelled dialog changes nothing";
 }
 
+TEST_F(MainWindow, OptionFileIsReadOnEveryOpen)
+{
+    const QString path = writeFile("a.csv", "Mr;Smith,J\n");
+    writeOptions("[Options]\r\nDelimiter=;\r\nHeaderToAdd=Title;Name\r\n");
+    open(path);
+    EXPECT_EQ(headers(), (QStringList { "Title", "Name" }));
+    EXPECT_EQ(window->model().data(window->model().index(0, 1), Qt::DisplayRole), "Smith,J");
+    writeOptions("[Options]\r\nHeaderToAdd=Title,Name\r\n");
+    open(path);
+    EXPECT_EQ(window->model().data(window->model().index(0, 0), Qt::DisplayRole), "Mr;Smith");
+}
+
 TEST_F(MainWindow, OpenThatStopsLeavesGridHiddenAndBlank)
 {
     open(writeFile("a.csv", "Name,City\nBob,Leeds\n"));
