@@ -263,88 +263,93 @@ int render(const QStringList& args)
     const qint64 loadMs = timer.elapsed();
     const qint32 pages = job.PAGECOUNT();
 
-    // The renderer, through the printer's context and canvas.
-    timer.restart();
-    {
-        auto pdf = openPdf(out, sheet);
-        QPainter painter(pdf.get());
-        PainterCanvas canvas(painter, 600);
-        TDRAWCONTEXT context;
-        PrinterDescription printer { QStringLiteral("PDF"), 600, 600, 0, 0, &canvas };
-        SETUPPRINTERPAGE(context, printer, sheet.paperWidth, sheet.paperHeight);
-        context.SHOWLABELS = true;
-        context.SHOWTEMPLATE = false;
-        context.STARTINDEX = 0;
-        context.REPEATCOUNT = 1;
-        for (qint32 p = 0; p < pages; ++p) {
-            if (p > 0)
-                pdf->newPage();
-            context.PAGEINDEX = p;
-            job.PRINT(context);
-            if (!context.errorText.isEmpty()) {
-                std::fprintf(stderr, "%s\n", qPrintable(context.errorText));
-                return 1;
-            }
-        }
-        painter.end();
-    }
-    const double renderSeconds = timer.nsecsElapsed() / 1e9;
-    const long renderPeak = peakMegabytes();
-    std::printf("records %d  pages %d  load %.3f s  render %.3f s  (%.1f pages/s)  peak %ld MB\n",
-        int(job.DATAINFO().recordCount()), pages, loadMs / 1000.0, renderSeconds,
-        pages / renderSeconds, renderPeak);
-    if (!limit)
-        return 0;
-
-    // The limit: collect each page's texts through the renderer (not timed), then time only
-    // drawing them into a PDF of the same kind with a bare QPainter.
+    // Both are timed page by page in turns, so that whatever else the machine does weighs on
+    // both alike. The renderer draws through the printer's context and canvas; the limit replays
+    // the texts that the renderer drew (collected on a measuring canvas, not timed) with a bare
+    // QPainter into a PDF device of its own.
     const QString limitOut
         = QFileInfo(out).path() + "/" + QFileInfo(out).completeBaseName() + "-limit.pdf";
-    double limitSeconds = 0;
-    {
-        // The texts are measured on a PDF device of their own, as the renderer measures them.
-        QBuffer scratch;
+    auto pdf = openPdf(out, sheet);
+    QPainter painter(pdf.get());
+    PainterCanvas canvas(painter, 600);
+    TDRAWCONTEXT context;
+    SETUPPRINTERPAGE(context, { QStringLiteral("PDF"), 600, 600, 0, 0, &canvas }, sheet.paperWidth,
+        sheet.paperHeight);
+    context.SHOWLABELS = true;
+    context.SHOWTEMPLATE = false;
+    context.STARTINDEX = 0;
+    context.REPEATCOUNT = 1;
+
+    std::unique_ptr<QPdfWriter> limitPdf;
+    std::unique_ptr<QPainter> limitPainter;
+    QBuffer scratch;
+    std::unique_ptr<QPdfWriter> scratchPdf;
+    std::unique_ptr<QPainter> measurePainter;
+    std::unique_ptr<PainterCanvas> measure;
+    std::unique_ptr<TextCollector> collector;
+    TDRAWCONTEXT collect = context;
+    if (limit) {
+        limitPdf = openPdf(limitOut, sheet);
+        limitPainter = std::make_unique<QPainter>(limitPdf.get());
         scratch.open(QIODevice::WriteOnly);
-        QPdfWriter scratchPdf(&scratch);
-        scratchPdf.setResolution(600);
-        auto pdf = openPdf(limitOut, sheet);
-        QPainter painter(pdf.get());
-        QPainter measurePainter(&scratchPdf);
-        PainterCanvas measure(measurePainter, 600);
-        TextCollector collector(measure);
-        TDRAWCONTEXT context;
-        PrinterDescription printer { QStringLiteral("PDF"), 600, 600, 0, 0, &collector };
-        SETUPPRINTERPAGE(context, printer, sheet.paperWidth, sheet.paperHeight);
-        context.SHOWLABELS = true;
-        QElapsedTimer t;
-        for (qint32 p = 0; p < pages; ++p) {
-            collector.texts.clear();
-            context.PAGEINDEX = p;
-            job.PRINT(context);
-            t.start();
-            if (p > 0)
-                pdf->newPage();
-            CanvasFont current;
-            current.size = -1;
-            int ascent = 0;
-            for (const DrawnText& d : collector.texts) {
-                if (!(d.font == current)) {
-                    current = d.font;
-                    const QFont f = PainterCanvas::toQFont(d.font, 600);
-                    painter.setFont(f);
-                    painter.setPen(storedColorToQColor(d.font.color));
-                    ascent = QFontMetrics(f, pdf.get()).ascent();
-                }
-                painter.drawText(QPoint(d.at.x(), d.at.y() + ascent), d.text);
-            }
-            limitSeconds += t.nsecsElapsed() / 1e9;
-        }
+        scratchPdf = std::make_unique<QPdfWriter>(&scratch);
+        scratchPdf->setResolution(600);
+        measurePainter = std::make_unique<QPainter>(scratchPdf.get());
+        measure = std::make_unique<PainterCanvas>(*measurePainter, 600);
+        collector = std::make_unique<TextCollector>(*measure);
+        collect.CANVAS = collector.get();
+    }
+
+    double renderSeconds = 0, limitSeconds = 0;
+    QElapsedTimer t;
+    CanvasFont current;
+    current.size = -1;
+    int ascent = 0;
+    for (qint32 p = 0; p < pages; ++p) {
         t.start();
-        painter.end();
+        if (p > 0)
+            pdf->newPage();
+        context.PAGEINDEX = p;
+        job.PRINT(context);
+        renderSeconds += t.nsecsElapsed() / 1e9;
+        if (!context.errorText.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(context.errorText));
+            return 1;
+        }
+        if (!limit)
+            continue;
+        collector->texts.clear();
+        collect.PAGEINDEX = p;
+        job.PRINT(collect);
+        t.start();
+        if (p > 0)
+            limitPdf->newPage();
+        for (const DrawnText& d : collector->texts) {
+            if (!(d.font == current)) {
+                current = d.font;
+                const QFont f = PainterCanvas::toQFont(d.font, 600);
+                limitPainter->setFont(f);
+                limitPainter->setPen(storedColorToQColor(d.font.color));
+                ascent = QFontMetrics(f, limitPdf.get()).ascent();
+            }
+            limitPainter->drawText(QPoint(d.at.x(), d.at.y() + ascent), d.text);
+        }
         limitSeconds += t.nsecsElapsed() / 1e9;
     }
-    std::printf("limit %.3f s  renderer/limit %.2f  peak %ld MB\n", limitSeconds,
-        renderSeconds / limitSeconds, peakMegabytes());
+    t.start();
+    painter.end();
+    renderSeconds += t.nsecsElapsed() / 1e9;
+    if (limit) {
+        t.start();
+        limitPainter->end();
+        limitSeconds += t.nsecsElapsed() / 1e9;
+    }
+    std::printf("records %d  pages %d  load %.3f s  render %.3f s  (%.1f pages/s)  peak %ld MB\n",
+        int(job.DATAINFO().recordCount()), pages, loadMs / 1000.0, renderSeconds,
+        pages / renderSeconds, peakMegabytes());
+    if (limit)
+        std::printf(
+            "limit %.3f s  renderer/limit %.2f\n", limitSeconds, renderSeconds / limitSeconds);
     return 0;
 }
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 // A growable array of non-negative offsets, stored in 32 bits while every value fits and in 64
-// bits otherwise, so that the index of a data file costs 4 bytes a line.
+// bits otherwise, so that an index into a data file costs 4 bytes an entry.
 class OffsetArray {
 public:
     // Chooses the width for values up to maxValue and reserves room for count entries.
@@ -34,32 +34,32 @@ private:
 };
 
 // The lines of a label data file as the reader takes it, held compactly: the text once as UTF-8
-// and the start of each line. Decoding: a UTF-8 byte-order mark is skipped; text that is valid
-// UTF-8 is taken as UTF-8, any other as Windows-1252 as a whole. A NUL byte ends the text. A line
-// ends at CR LF, at a lone LF or at a lone CR (so LF CR is two line ends); the last line needs no
-// line end, and a line end at the very end adds no empty line.
+// and the byte offset at which each record begins.
+//
+// Decoding: a UTF-8 byte-order mark is skipped; text that is valid UTF-8 is taken as UTF-8, any
+// other as Windows-1252 as a whole. A NUL byte ends the text. A line ends at CR LF, at a lone LF
+// or at a lone CR (so LF CR is two line ends); the last line needs no line end, and a line end at
+// the very end adds no empty line. A record is a run of lines that are not empty.
 class DataLines {
 public:
-    // Takes the file's bytes (consumed, to keep one copy in memory) and splits them.
+    // Takes the file's bytes (consumed, so that one copy is held) and indexes the records.
     void assign(QByteArray&& bytes);
     void clear();
 
-    qint64 lineCount() const { return m_starts.size(); }
+    qint64 lineCount() const { return m_lineCount; }
+    // Line i, 0 <= i < lineCount(). The first call builds an index of all lines (4 bytes a line
+    // below 4 GiB of text); the record routines never need it.
     QString line(qint64 i) const;
-    // The line's UTF-8 bytes without its line end; i must be in range.
-    const char* lineData(qint64 i) const { return m_text.constData() + m_starts[i]; }
-    qint64 lineSize(qint64 i) const;
-    bool lineEmpty(qint64 i) const { return lineSize(i) == 0; }
-    // 0-based line numbers on which the records (runs of lines that are not empty) begin.
-    const OffsetArray& recordStarts() const { return m_records; }
-
-    // The UTF-8 text (after decoding) of a data file's bytes; exposed for tests.
-    static QByteArray decode(QByteArray&& bytes);
+    qint64 recordCount() const { return m_records.size(); }
+    // Appends the lines of record n (0 <= n < recordCount()) to list, decoding only those.
+    void appendRecord(qint64 n, QStringList& list) const;
 
 private:
     QByteArray m_text;
-    OffsetArray m_starts;
-    OffsetArray m_records;
+    qint64 m_lineCount = 0;
+    OffsetArray m_records; // byte offset of each record's first line
+    mutable OffsetArray m_lineStarts; // built on the first line() call
+    mutable bool m_lineIndexBuilt = false;
 };
 
 // The data of a job: the label data file's name and lines, the record index, the start label, the
@@ -88,7 +88,7 @@ public:
     // Positions the data fills: records x RepeatLabelNum (0 with a repeat count below 1),
     // saturated to 32 bits.
     qint32 LABELCOUNT() const;
-    qint64 recordCount() const { return m_lines.recordStarts().size(); }
+    qint64 recordCount() const { return m_lines.recordCount(); }
     // The sheet-position rule over this data.
     SheetPositions sheetPositions() const { return { STARTLABNUM, RepeatLabelNum, recordCount() }; }
 

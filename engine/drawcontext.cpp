@@ -1,5 +1,6 @@
 #include "drawcontext.h"
 
+#include "job.h"
 #include "programvalues.h"
 #include "registry.h"
 
@@ -52,6 +53,14 @@ bool SETUPPRINTERPAGE(TDRAWCONTEXT& context, const PrinterDescription& printer,
     context.CANVAS = printer.canvas;
     context.TOPRINTER = true;
     return true;
+}
+
+bool SETUPPRINTERPAGE(TDRAWCONTEXT& context, const PrinterDescription& printer)
+{
+    if (!CURRENTJOB)
+        return false;
+    const TTEMPLATE& paper = CURRENTJOB->TEMPLATE();
+    return SETUPPRINTERPAGE(context, printer, paper.PAPERMUWIDTH, paper.PAPERMUHEIGHT);
 }
 
 void PRINTHOOK() { }

@@ -71,5 +71,8 @@ struct PrinterDescription {
 bool SETUPPRINTERPAGE(TDRAWCONTEXT& context, const PrinterDescription& printer,
     Micrometre paperWidth, Micrometre paperHeight);
 
+// The same for the paper of the current job's template (CURRENTJOB); false without a current job.
+bool SETUPPRINTERPAGE(TDRAWCONTEXT& context, const PrinterDescription& printer);
+
 // Called by the print commands once the printer is set up. Does nothing.
 void PRINTHOOK();

@@ -74,6 +74,11 @@ public:
     void PRINT(TDRAWCONTEXT& context);
 
 private:
+    // The bodies of LOADFROMFILE and LOADTEMPLATEFROMFILE inside their error handling: read the
+    // file and fill fresh parts with it; throw StreamError (jobfile.cpp).
+    void READJOBSTREAM(const QString& path);
+    void READTEMPLATESTREAM(const QString& path);
+
     std::unique_ptr<TJOBINFO> m_jobInfo;
     std::unique_ptr<TTEMPLATE> m_template;
     std::unique_ptr<TDATAINFO> m_dataInfo;

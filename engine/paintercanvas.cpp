@@ -10,7 +10,8 @@
 #include <limits>
 
 namespace {
-// Past this many strings the cache is simply emptied: a sheet holds far fewer distinct lines.
+// Past this many strings a font's widths are simply forgotten: a sheet holds far fewer distinct
+// lines.
 constexpr qsizetype maxCachedExtents = 4096;
 
 QColor penColor(qint32 color) { return storedColorToQColor(color); }
@@ -28,7 +29,7 @@ PainterCanvas::PainterCanvas(QPainter& painter, qint32 fontPixelsPerInch)
 {
     m_painter.setRenderHint(QPainter::Antialiasing, false);
     m_painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    m_qfont = toQFont(font(), m_fontPixelsPerInch);
+    m_font = &fontState(font());
 }
 
 PainterCanvas::PainterCanvas(QPainter& painter)
@@ -70,7 +71,7 @@ void PainterCanvas::setPen(const CanvasPen& pen)
     if (pen == this->pen())
         return;
     Canvas::setPen(pen);
-    m_painterPenValid = false;
+    m_painterPen = PainterPen::Stale;
 }
 
 void PainterCanvas::setFont(const CanvasFont& font)
@@ -79,42 +80,54 @@ void PainterCanvas::setFont(const CanvasFont& font)
         return;
     const CanvasFont old = this->font();
     Canvas::setFont(font);
-    // Only the colour changed: the metrics stay.
-    CanvasFont sameColour = font;
-    sameColour.color = old.color;
-    if (sameColour == old)
+    if (font.color != old.color && m_painterPen == PainterPen::Text)
+        m_painterPen = PainterPen::Stale;
+    CanvasFont key = font;
+    key.color = 0;
+    if (key == m_font->key)
         return;
-    m_qfont = toQFont(font, m_fontPixelsPerInch);
-    m_metrics.reset();
-    m_extents.clear();
+    m_font = &fontState(font);
     m_painterFontValid = false;
 }
 
-const QFontMetrics& PainterCanvas::metrics()
+PainterCanvas::FontState& PainterCanvas::fontState(const CanvasFont& font)
 {
-    if (!m_metrics)
-        m_metrics.emplace(m_qfont, m_painter.device());
-    return *m_metrics;
+    CanvasFont key = font;
+    key.color = 0;
+    ++m_fontUses;
+    for (const auto& f : m_fonts)
+        if (f->key == key) {
+            f->lastUse = m_fontUses;
+            return *f;
+        }
+    constexpr size_t keptFonts = 8;
+    if (m_fonts.size() >= keptFonts) {
+        auto oldest = std::min_element(m_fonts.begin(), m_fonts.end(),
+            [](const auto& a, const auto& b) { return a->lastUse < b->lastUse; });
+        m_fonts.erase(oldest);
+    }
+    const QFont qfont = toQFont(font, m_fontPixelsPerInch);
+    m_fonts.push_back(std::make_unique<FontState>(
+        FontState { key, qfont, QFontMetrics(qfont, m_painter.device()), {}, m_fontUses }));
+    return *m_fonts.back();
 }
 
-const PainterCanvas::Extent& PainterCanvas::extent(const QString& text)
+qint32 PainterCanvas::textWidth(const QString& text)
 {
-    auto it = m_extents.constFind(text);
-    if (it != m_extents.constEnd())
+    QHash<QString, qint32>& widths = m_font->widths;
+    auto it = widths.constFind(text);
+    if (it != widths.constEnd())
         return *it;
-    if (m_extents.size() >= maxCachedExtents)
-        m_extents.clear();
-    const QFontMetrics& fm = metrics();
-    return *m_extents.insert(text, Extent { fm.horizontalAdvance(text), fm.boundingRect(text) });
+    if (widths.size() >= maxCachedExtents)
+        widths.clear();
+    return *widths.insert(text, metrics().horizontalAdvance(text));
 }
-
-qint32 PainterCanvas::textWidth(const QString& text) { return extent(text).advance; }
 
 qint32 PainterCanvas::textHeight(const QString&) { return metrics().height(); }
 
 void PainterCanvas::applyPen()
 {
-    if (m_painterPenValid)
+    if (m_painterPen == PainterPen::Line)
         return;
     const CanvasPen& p = pen();
     Qt::PenStyle style = Qt::SolidLine;
@@ -124,7 +137,7 @@ void PainterCanvas::applyPen()
         style = Qt::DotLine;
     m_painter.setPen(
         QPen(penColor(p.color), std::max(0, p.width), style, Qt::RoundCap, Qt::RoundJoin));
-    m_painterPenValid = true;
+    m_painterPen = PainterPen::Line;
 }
 
 void PainterCanvas::applyBrush(bool outlineFill)
@@ -137,35 +150,43 @@ void PainterCanvas::applyBrush(bool outlineFill)
 
 void PainterCanvas::textRect(const PixelRect& rect, qint32 x, qint32 y, const QString& text)
 {
-    if (rect.isEmpty())
+    // Nothing of a device lies this far out; keeping coordinates within it keeps QRect's sums in
+    // range whatever a damaged file made of the geometry.
+    constexpr qint32 far = 1 << 29;
+    const PixelRect r { std::clamp(rect.left, -far, far), std::clamp(rect.top, -far, far),
+        std::clamp(rect.right, -far, far), std::clamp(rect.bottom, -far, far) };
+    if (r.isEmpty())
         return;
-    const QRect box = toQRect(rect);
+    const QRect box = toQRect(r);
     if (brush().style == BrushStyle::Solid)
         m_painter.fillRect(box, storedColorToQColor(brush().color));
-    if (text.isEmpty())
+    if (text.isEmpty() || x < -far || x > far || y < -far || y > far)
         return;
     const QFontMetrics& fm = metrics();
-    const Extent& e = extent(text);
-    const qint64 baseline = qint64(y) + fm.ascent();
+    const qint32 advance = std::max(textWidth(text), 0);
+    const int baseline = y + fm.ascent();
     // Text that lies wholly inside the rectangle needs no clip; most label lines do, and a clip
-    // per line costs a PDF a save, a path and a restore each.
-    const QRect cell(x, y, std::max(e.advance, 0), fm.height());
-    const QRect ink = e.ink.translated(x, int(baseline));
-    const bool inside = box.contains(cell) && box.contains(ink);
-    // The pen of the painter is the text colour while text is drawn.
-    m_painter.setPen(storedColorToQColor(font().color));
-    m_painterPenValid = false;
+    // per line costs a PDF a save, a path and a restore each. The cell is widened by the font's
+    // largest overhangs, so that no glyph can reach past it.
+    const int inkLeft = x + std::min(0, fm.minLeftBearing());
+    const int inkRight = x + advance - std::min(0, fm.minRightBearing());
+    const bool inside = inkLeft >= box.left() && inkRight <= box.left() + box.width()
+        && y >= box.top() && y + fm.height() <= box.top() + box.height();
+    if (m_painterPen != PainterPen::Text) {
+        m_painter.setPen(storedColorToQColor(font().color));
+        m_painterPen = PainterPen::Text;
+    }
     if (!m_painterFontValid) {
-        m_painter.setFont(m_qfont);
+        m_painter.setFont(m_font->qfont);
         m_painterFontValid = true;
     }
     if (inside) {
-        m_painter.drawText(QPoint(x, int(baseline)), text);
+        m_painter.drawText(QPoint(x, baseline), text);
         return;
     }
     m_painter.save();
     m_painter.setClipRect(box);
-    m_painter.drawText(QPoint(x, int(baseline)), text);
+    m_painter.drawText(QPoint(x, baseline), text);
     m_painter.restore();
 }
 

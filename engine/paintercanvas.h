@@ -6,7 +6,8 @@
 #include <QFontMetrics>
 #include <QHash>
 
-#include <optional>
+#include <memory>
+#include <vector>
 
 class QPainter;
 
@@ -44,21 +45,27 @@ public:
     static QFont toQFont(const CanvasFont& font, qint32 fontPixelsPerInch);
 
 private:
-    struct Extent {
-        qint32 advance;
-        QRect ink; // relative to the baseline origin
+    // A font as the painter uses it, with the widths measured in it. Fitting text walks a few sizes
+    // and comes back to the label font for the next label, so a few fonts are kept.
+    struct FontState {
+        CanvasFont key; // colour left out: it changes no measure
+        QFont qfont;
+        QFontMetrics metrics;
+        QHash<QString, qint32> widths;
+        quint64 lastUse = 0;
     };
-    const QFontMetrics& metrics();
-    const Extent& extent(const QString& text);
+    const QFontMetrics& metrics() const { return m_font->metrics; }
+    FontState& fontState(const CanvasFont& font);
     void applyPen();
     void applyBrush(bool outlineFill);
 
     QPainter& m_painter;
     qint32 m_fontPixelsPerInch;
-    QFont m_qfont;
-    std::optional<QFontMetrics> m_metrics;
+    std::vector<std::unique_ptr<FontState>> m_fonts;
+    FontState* m_font = nullptr;
+    quint64 m_fontUses = 0;
     bool m_painterFontValid = false;
-    bool m_painterPenValid = false;
-    // Widths asked for and then drawn are measured once per font.
-    QHash<QString, Extent> m_extents;
+    // What the painter's pen holds: nothing known, the canvas pen, or the text colour.
+    enum class PainterPen { Stale, Line, Text };
+    PainterPen m_painterPen = PainterPen::Stale;
 };

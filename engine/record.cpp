@@ -76,6 +76,17 @@ quint64 shiftRightRounded(quint64 value, int shift)
     return kept;
 }
 
+bool isIdentifier(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+        if (!letter && !(i > 0 && c >= u'0' && c <= u'9'))
+            return false;
+    }
+    return !text.isEmpty();
+}
+
 bool asciiEqualsIgnoreCase(const QString& a, const char* b)
 {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
@@ -188,8 +199,12 @@ RecordWriter::RecordWriter(QByteArray& out)
 void RecordWriter::writeShortString(const QByteArray& bytes)
 {
     // Names and identifiers are the program's own and never near the limit; cut rather than
-    // write a length byte that lies.
-    const QByteArray cut = bytes.left(255);
+    // write a length byte that lies, and never inside a UTF-8 sequence.
+    qsizetype length = qMin<qsizetype>(bytes.size(), 255);
+    if (length < bytes.size())
+        while (length > 0 && (quint8(bytes[length]) & 0xC0) == 0x80)
+            --length;
+    const QByteArray cut = bytes.left(length);
     m_out.append(char(cut.size()));
     m_out.append(cut);
 }
@@ -316,6 +331,9 @@ QString RecordReader::readHeader()
         readError(QStringLiteral("Invalid stream format"));
     const QString className = readShortString();
     m_componentName = readShortString();
+    // The name must be one that the object text can carry ("object Name: Class").
+    if (!m_componentName.isEmpty() && !isIdentifier(m_componentName))
+        readError(QStringLiteral("'%1' is not a valid component name").arg(m_componentName));
     return className;
 }
 

@@ -31,8 +31,8 @@ namespace {
 // No label is set in type larger than this (about 35 cm): a size from a damaged file or an absurd
 // zoom would otherwise make the shrink loops walk down from billions.
 constexpr qint32 maxTextPoints = 1000;
-// A sheet is never walked further than this in either direction; files with more labels are
-// refused on load, and this keeps a damaged count from walking for hours.
+// A sheet is never walked further than this in either direction, far beyond any real sheet, so
+// that a damaged count with labels that do not advance cannot walk for hours.
 constexpr qint32 maxLabelsPerAxis = 1000;
 
 const CanvasPen startPen { PenStyle::Solid, 1, clBlack };
@@ -141,7 +141,9 @@ private:
         QStringList lines;
     };
 
-    Position position(qint32 r, qint32 c, bool wantLines) const
+    // The label box and sheet position; the record only when asked for (with its lines when
+    // wanted), since a template drawing never shows one.
+    Position position(qint32 r, qint32 c, bool wantRecord, bool wantLines) const
     {
         Position p;
         const qint64 x = qint64(m_tpl.MULEFT) + m_context.MUOFFSETX
@@ -154,7 +156,7 @@ private:
         p.box.bottom = pixels(y + m_tpl.MULABELHEIGHT, m_context.SCALEY);
         p.index = sheetPosition(r, c);
         const qint64 record = m_positions.recordAt(p.index);
-        if (record >= 0 && record <= std::numeric_limits<qint32>::max()) {
+        if (wantRecord && record >= 0 && record <= std::numeric_limits<qint32>::max()) {
             QStringList lines;
             p.holdsRecord = m_job.GETLABEL(qint32(record), lines);
             if (wantLines)
@@ -178,7 +180,7 @@ private:
 
     void firstPass(qint32 r, qint32 c, const Picture& picture)
     {
-        const Position p = position(r, c, false);
+        const Position p = position(r, c, true, false);
         if (!p.holdsRecord)
             return;
         if (m_format.ShowPic && picture.loaded)
@@ -193,7 +195,7 @@ private:
         const bool showTemplate = m_context.SHOWTEMPLATE;
         if (!showLabels && !showTemplate)
             return;
-        const Position p = position(r, c, showLabels);
+        const Position p = position(r, c, showLabels, showLabels);
         const PixelRect& b = p.box;
         if (showTemplate) {
             CanvasPen pen = m_canvas.pen();

@@ -78,17 +78,18 @@ QPixmap cornerPicture(const QColor& colour)
 QPixmap mainPicture(Program program)
 {
     QPixmap pm(173, 173);
-    pm.fill(Qt::white);
+    pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor ink(0x1f, 0x4e, 0x9a);
-    // A sheet of paper with two columns of labels.
+    // A sheet of paper with two columns of labels; the converter's stands right of its table.
+    const double x0 = program == Program::Vintor ? 36.5 : 66.5;
     p.setPen(QPen(QColor(0x90, 0x90, 0x90), 1));
     p.setBrush(QColor(0xfa, 0xfa, 0xf5));
-    p.drawRect(QRectF(36.5, 10.5, 100, 140));
+    p.drawRect(QRectF(x0, 10.5, 100, 140));
     for (int row = 0; row < 5; ++row) {
         for (int col = 0; col < 2; ++col) {
-            const QRectF label(42.5 + col * 47, 16.5 + row * 26.5, 42, 22);
+            const QRectF label(x0 + 6 + col * 47, 16.5 + row * 26.5, 42, 22);
             const bool lit = program == Program::Vintor ? (row + col) % 2 == 0 : col == 0;
             p.setPen(QPen(ink, 1));
             p.setBrush(lit ? QColor(0xdd, 0xe8, 0xf8) : Qt::white);
@@ -104,18 +105,18 @@ QPixmap mainPicture(Program program)
         // The table the converter reads, with the arrow into the labels.
         p.setPen(QPen(QColor(0x2e, 0x7d, 0x32), 1));
         p.setBrush(QColor(0xe8, 0xf5, 0xe9));
-        const QRectF grid(6.5, 120.5, 60, 40);
+        const QRectF grid(2.5, 55.5, 48, 40);
         p.drawRect(grid);
         for (int i = 1; i < 4; ++i)
             p.drawLine(QPointF(grid.left(), grid.top() + i * 10),
                 QPointF(grid.right(), grid.top() + i * 10));
         for (int i = 1; i < 3; ++i)
-            p.drawLine(QPointF(grid.left() + i * 20, grid.top()),
-                QPointF(grid.left() + i * 20, grid.bottom()));
+            p.drawLine(QPointF(grid.left() + i * 16, grid.top()),
+                QPointF(grid.left() + i * 16, grid.bottom()));
         p.setPen(QPen(QColor(0x2e, 0x7d, 0x32), 3));
-        p.drawLine(QPointF(70, 140), QPointF(100, 140));
-        p.drawLine(QPointF(100, 140), QPointF(93, 134));
-        p.drawLine(QPointF(100, 140), QPointF(93, 146));
+        p.drawLine(QPointF(50, 110), QPointF(62, 110));
+        p.drawLine(QPointF(62, 110), QPointF(57, 105));
+        p.drawLine(QPointF(62, 110), QPointF(57, 115));
     }
     return pm;
 }
@@ -133,10 +134,15 @@ QLabel* picture(QWidget* parent, const QPixmap& pm, int left, int top)
 // gives: the control then grows around the middle of its design place, never beyond the panel.
 void place(QWidget* w, int left, int top, int width, int height, int panelWidth)
 {
-    const int needed = w->sizeHint().width();
-    if (width <= 0)
-        width = needed;
-    if (needed > width) {
+    int needed = w->sizeHint().width();
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        needed = edit->fontMetrics().horizontalAdvance(edit->text()) + 6;
+    if (width <= 0) {
+        // Sized to its text from its design left edge; centred when it would not fit there.
+        width = qMin(needed, panelWidth);
+        if (left + width > panelWidth)
+            left = (panelWidth - width) / 2;
+    } else if (needed > width) {
         const int middle = left + width / 2;
         width = qMin(needed, panelWidth);
         left = qBound(0, middle - width / 2, panelWidth - width);
@@ -186,7 +192,9 @@ TFormABOUT::TFormABOUT(Program program, QWidget* parent)
     constexpr int boxHeight = 403;
     setWindowTitle(texts.caption);
     setFixedSize(boxWidth, boxHeight);
+    // The design's small sans serif at 11 pixels; Liberation Sans keeps the design's widths.
     QFont base = font();
+    base.setFamilies({ QStringLiteral("Liberation Sans"), base.family() });
     base.setPixelSize(11);
     setFont(base);
 
@@ -229,6 +237,8 @@ TFormABOUT::TFormABOUT(Program program, QWidget* parent)
     place(EditEMAIL, texts.mailLeft, 292, texts.mailWidth, 17, boxWidth);
     EditWEB = linkEdit(Panel1, makerWebsite());
     place(EditWEB, 99, 320, 129, 17, boxWidth);
+    EditEMAIL->setCursorPosition(0);
+    EditWEB->setCursorPosition(0);
 
     ButtonOK = new QPushButton(QStringLiteral("OK"), Panel1);
     ButtonOK->setGeometry(123, 344, 75, 25);
@@ -271,7 +281,8 @@ void TFormABOUT::FormShow()
     TimerPICS->start();
     LabelVERSION->setText(GETVERSIONSTRING());
     LabelVERSION->adjustSize();
-    LabelVERSION->move((Panel1->width() - LabelVERSION->width()) / 2, LabelVERSION->y());
+    // The panel fills the box, so the box's client width is the panel's.
+    LabelVERSION->move((width() - LabelVERSION->width()) / 2, LabelVERSION->y());
 }
 
 void TFormABOUT::FormHide() { TimerPICS->stop(); }

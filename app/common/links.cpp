@@ -41,6 +41,8 @@ LinkOpener* setLinkOpener(LinkOpener* opener)
     return old;
 }
 
+LinkOpener& linkOpener() { return *current; }
+
 bool FNSENDEMAIL(const QString& link) { return openChecked(link, { "mailto" }); }
 
 bool FNOPENWEBSITE(const QString& address) { return openChecked(address, { "http", "https" }); }

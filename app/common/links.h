@@ -17,6 +17,8 @@ public:
 // Installs opener (not owned) and returns the one it replaces; nullptr restores the desktop's
 // (QDesktopServices).
 LinkOpener* setLinkOpener(LinkOpener* opener);
+// The opener in use, for other addresses a program hands to the desktop after its own checks.
+LinkOpener& linkOpener();
 
 // Hand a mail link (mailto: only) or a web address (http: or https: only) to the desktop. A link
 // of any other form is refused and never reaches the opener. True when the desktop accepted it.

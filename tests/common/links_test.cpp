@@ -45,6 +45,7 @@ TEST_F(Links, ReportWhetherTheDesktopAcceptedTheLink)
     EXPECT_FALSE(FNOPENWEBSITE(QStringLiteral("https://www.example.com/")));
     EXPECT_FALSE(FNSENDEMAIL(QStringLiteral("mailto:support@example.com")));
     EXPECT_EQ(opener.urls.size(), 2u);
+    EXPECT_EQ(&linkOpener(), &opener);
 }
 
 TEST_F(Links, HelpCommandsOpenTheMakersAddresses)

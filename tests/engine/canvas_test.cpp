@@ -194,6 +194,35 @@ TEST_F(ImageCanvas, FixedPitchAndFontNames)
     p.end();
 }
 
+TEST_F(ImageCanvas, FontsComeBackWithTheirOwnMeasuresAndColours)
+{
+    QPainter p(&image);
+    PainterCanvas canvas(p, 96);
+    CanvasFont font;
+    font.name = "Arial";
+    font.color = 0x000000FF;
+    canvas.setBrush({ BrushStyle::Clear, 0 });
+    // More sizes than the canvas keeps, then back to the first ones.
+    for (int size : { 12, 30, 5, 6, 7, 8, 9, 10, 11, 13, 12, 30 }) {
+        font.size = size;
+        canvas.setFont(font);
+        const QFontMetrics fresh(PainterCanvas::toQFont(font, 96), &image);
+        EXPECT_EQ(canvas.textWidth("Wide words"), fresh.horizontalAdvance("Wide words")) << size;
+        EXPECT_EQ(canvas.textHeight("x"), fresh.height()) << size;
+    }
+    font.size = 20;
+    canvas.setFont(font);
+    canvas.textRect({ 0, 0, 100, 60 }, 5, 5, "HHH");
+    font.color = 0x00FF0000; // only the colour changes
+    canvas.setFont(font);
+    canvas.textRect({ 100, 0, 200, 60 }, 105, 5, "HHH");
+    p.end();
+    EXPECT_GT(count(0xFFFF0000, QRect(0, 0, 100, 60)), 20);
+    EXPECT_EQ(count(0xFF0000FF, QRect(0, 0, 100, 60)), 0);
+    EXPECT_GT(count(0xFF0000FF, QRect(100, 0, 100, 60)), 20);
+    EXPECT_EQ(count(0xFFFF0000, QRect(100, 0, 100, 60)), 0);
+}
+
 TEST_F(ImageCanvas, StretchedCopy)
 {
     QImage bitmap(2, 2, QImage::Format_RGB32);

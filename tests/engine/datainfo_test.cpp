@@ -22,13 +22,58 @@ QStringList linesOf(const DataLines& lines)
     return out;
 }
 
-QList<qint64> recordStartsOf(const DataLines& lines)
+QList<QStringList> recordsOf(const DataLines& lines)
 {
-    QList<qint64> out;
-    for (qint64 i = 0; i < lines.recordStarts().size(); ++i)
-        out << lines.recordStarts()[i];
+    QList<QStringList> out;
+    for (qint64 n = 0; n < lines.recordCount(); ++n) {
+        QStringList record;
+        lines.appendRecord(n, record);
+        out << record;
+    }
     return out;
 }
+
+// The rules read plainly, one byte at a time.
+struct PlainReading {
+    QStringList lines;
+    QList<QStringList> records;
+    explicit PlainReading(QByteArray bytes)
+    {
+        if (bytes.startsWith("\xEF\xBB\xBF"))
+            bytes.remove(0, 3);
+        if (bytes.contains('\0'))
+            bytes.truncate(bytes.indexOf('\0'));
+        QString text = QString::fromUtf8(bytes);
+        if (text.toUtf8() != bytes) {
+            text.clear();
+            for (char c : bytes) {
+                const uchar u = uchar(c);
+                text += u == 0x80 ? QChar(0x20AC) : QChar(u);
+            }
+        }
+        QString current;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c == u'\r' || c == u'\n') {
+                if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                    ++i;
+                lines << current;
+                current.clear();
+            } else {
+                current += c;
+            }
+        }
+        if (!current.isEmpty())
+            lines << current;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (lines[i].isEmpty())
+                continue;
+            if (i == 0 || lines[i - 1].isEmpty())
+                records << QStringList();
+            records.back() << lines[i];
+        }
+    }
+};
 
 class DataInfo : public EngineTest {
 protected:
@@ -109,42 +154,35 @@ TEST(DataLinesSplit, LineEndsNulBlanksAndEncodings)
     }
 }
 
-// The splitter against a plain reading of the rules, over random texts made of the bytes that
-// matter, long enough to cross the block boundaries of the fast scan.
+// The block scan against a plain reading of the rules, over random texts made of the bytes that
+// matter (line ends, NUL, blanks, UTF-8 and Windows-1252 letters), long enough to cross several
+// 64-byte blocks.
 TEST(DataLinesSplit, MatchesAPlainReadingOfTheRules)
 {
     std::mt19937 random(20260314);
-    const char alphabet[] = { 'A', ' ', '\r', '\n', '\n', '\r' };
-    for (int round = 0; round < 400; ++round) {
+    // Letters of one to four bytes at the edges of the lead and continuation ranges, and bytes
+    // that are not UTF-8 at all (which make the whole text Windows-1252).
+    const QByteArrayList common = { "x", "x", "x", "x", "A ", "\r", "\n", "\r\n", "\n\r",
+        "\xC2\xBF", "\xDF\xA0", "\xC3\xA9", "\xE2\xA0\xBF", "\xF0\xA0\xA0\xA0" };
+    const QByteArrayList damaging = { "\xBF", "\xC2", "\xC0\xA9", "\xED\xA0\x80", "\xE2\xA0",
+        "\xF0\xA0\xA0", QByteArray(1, '\0'), "\xE9" };
+    for (int round = 0; round < 3000; ++round) {
         QByteArray bytes;
-        const int size = int(random() % 90);
-        for (int i = 0; i < size; ++i)
-            bytes += alphabet[random() % sizeof alphabet];
-
-        QStringList expectedLines;
-        QString current;
-        for (qsizetype i = 0; i < bytes.size(); ++i) {
-            const char c = bytes[i];
-            if (c == '\r' || c == '\n') {
-                if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                    ++i;
-                expectedLines << current;
-                current.clear();
-            } else {
-                current += QLatin1Char(c);
-            }
+        const int tokens = int(random() % 160);
+        for (int i = 0; i < tokens; ++i) {
+            if (round % 3 == 0 && random() % 40 == 0)
+                bytes += damaging[qsizetype(random() % damaging.size())];
+            else
+                bytes += common[qsizetype(random() % common.size())];
         }
-        if (!current.isEmpty())
-            expectedLines << current;
-        QList<qint64> expectedRecords;
-        for (qsizetype i = 0; i < expectedLines.size(); ++i)
-            if (!expectedLines[i].isEmpty() && (i == 0 || expectedLines[i - 1].isEmpty()))
-                expectedRecords << i;
-
+        if (round % 7 == 0)
+            bytes.prepend("\xEF\xBB\xBF");
+        const PlainReading expected(bytes);
         DataLines lines;
         lines.assign(QByteArray(bytes));
-        ASSERT_EQ(linesOf(lines), expectedLines) << bytes.toHex().constData();
-        ASSERT_EQ(recordStartsOf(lines), expectedRecords) << bytes.toHex().constData();
+        ASSERT_EQ(lines.lineCount(), expected.lines.size()) << bytes.toHex().constData();
+        ASSERT_EQ(linesOf(lines), expected.lines) << bytes.toHex().constData();
+        ASSERT_EQ(recordsOf(lines), expected.records) << bytes.toHex().constData();
     }
 }
 
@@ -165,7 +203,6 @@ TEST_F(DataInfo, RecordsWithAnyLineEnds)
 TEST_F(DataInfo, RecordIndexAndGetLabel)
 {
     loaded("\r\n\r\nA\r\nB\r\n\r\n\r\n\r\nC\r\n  \r\nD\r\n\r\n\r\nE");
-    EXPECT_EQ(recordStartsOf(data.FILECONTENT()), (QList<qint64> { 2, 7, 12 }));
     EXPECT_EQ(data.recordCount(), 3);
     EXPECT_EQ(data.lineCount(), 13);
     EXPECT_EQ(data.line(8), "  ");

@@ -1,6 +1,7 @@
 #include "testsupport.h"
 
 #include "drawcontext.h"
+#include "job.h"
 #include "programvalues.h"
 #include "recordingcanvas.h"
 #include "registry.h"
@@ -185,6 +186,22 @@ TEST_F(PrinterPage, ExtremeValuesSaturateAndImpossibleDevicesAreRefused)
         EXPECT_EQ(after.CANVAS, nullptr);
         EXPECT_FALSE(after.TOPRINTER);
     }
+}
+
+TEST_F(PrinterPage, PaperOfTheCurrentJob)
+{
+    TDRAWCONTEXT c;
+    TJOB* before = CURRENTJOB;
+    CURRENTJOB = nullptr;
+    EXPECT_FALSE(SETUPPRINTERPAGE(c, printer()));
+    EXPECT_EQ(c.CANVAS, nullptr);
+    TJOB job;
+    job.MAKENEWTEMPLATE(a4Width, a4Height);
+    CURRENTJOB = &job;
+    EXPECT_TRUE(SETUPPRINTERPAGE(c, printer()));
+    EXPECT_EQ(c.MURIGHT, 210000 - 4234);
+    EXPECT_DOUBLE_EQ(c.SCALEY, 7016.0 / 297000.0);
+    CURRENTJOB = before;
 }
 
 TEST_F(PrinterPage, PreviewContextIsASeparateRecord)

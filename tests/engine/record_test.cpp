@@ -263,6 +263,9 @@ TEST(RecordReader, RefusesDamagedValues)
         { "short signature", "TP", "Stream read error" },
         { "wrong signature", "TPF1" + QByteArray(4, 0), "Invalid stream format" },
         { "class name cut", "TPF0\x09TTEST", "Stream read error" },
+        { "component name not an identifier",
+            "TPF0" + shortString("TTESTPART") + shortString("\xfc\xfc") + QByteArray(2, 0),
+            QString::fromUtf8("'üü' is not a valid component name") },
         { "no end", "TPF0" + shortString("TTESTPART") + QByteArray(1, 0), "Stream read error" },
         { "property name cut",
             "TPF0" + shortString("TTESTPART") + QByteArray(1, 0)

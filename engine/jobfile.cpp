@@ -1,0 +1,213 @@
+// Job and template files: the job file is the records of the label format, the template and the
+// data info back to back; the template file is the template's record alone.
+
+#include "errorreport.h"
+#include "fontwrapper.h"
+#include "job.h"
+#include "prompt.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <variant>
+
+namespace {
+
+// Job and template files are a few hundred bytes. Reading stops after this much: the records of
+// any real file end long before, and a huge file picked by mistake is not pulled into memory.
+constexpr qint64 maxFileBytes = 1 << 20;
+
+// Values no dialog produces and that would make the preview or the printout hang or overflow:
+// a file holding them is damaged. Generous: ten metres is far beyond any sheet.
+constexpr double maxLength = 10'000'000; // micrometres
+constexpr double maxCount = 10'000; // labels across or down
+constexpr double maxLabelNumber = maxCount * maxCount; // start label and repeat count
+constexpr double maxPercent = 100'000; // picture placement: a thousand times the label
+
+struct Bound {
+    const char* className;
+    const char* path;
+    double min;
+    double max;
+};
+
+constexpr Bound bounds[] = {
+    { "TJOBINFO", "MUBORDERLEFT", -maxLength, maxLength },
+    { "TJOBINFO", "MUBORDERTOP", -maxLength, maxLength },
+    { "TJOBINFO", "MUBORDERRIGHT", -maxLength, maxLength },
+    { "TJOBINFO", "MUBORDERBOTTOM", -maxLength, maxLength },
+    { "TJOBINFO", "MUBORDERWIDTH", -maxLength, maxLength },
+    { "TJOBINFO", "FONT.Height", -maxFontHeight, maxFontHeight },
+    { "TJOBINFO", "PicPCLeft", -maxPercent, maxPercent },
+    { "TJOBINFO", "PicPCTop", -maxPercent, maxPercent },
+    { "TJOBINFO", "PicPCWidth", -maxPercent, maxPercent },
+    { "TJOBINFO", "PicPCHeight", -maxPercent, maxPercent },
+    { "TTEMPLATE", "PAPERMUWIDTH", -maxLength, maxLength },
+    { "TTEMPLATE", "PAPERMUHEIGHT", -maxLength, maxLength },
+    { "TTEMPLATE", "NUMACROSS", 0, maxCount },
+    { "TTEMPLATE", "NUMDOWN", 0, maxCount },
+    { "TTEMPLATE", "MULEFT", -maxLength, maxLength },
+    { "TTEMPLATE", "MUTOP", -maxLength, maxLength },
+    { "TTEMPLATE", "MULABELWIDTH", -maxLength, maxLength },
+    { "TTEMPLATE", "MULABELHEIGHT", -maxLength, maxLength },
+    { "TTEMPLATE", "MUHGAP", -maxLength, maxLength },
+    { "TTEMPLATE", "MUVGAP", -maxLength, maxLength },
+    { "TDATAINFO", "STARTLABNUM", 0, maxLabelNumber },
+    { "TDATAINFO", "RepeatLabelNum", 0, maxLabelNumber },
+};
+
+ValueCheck boundsOf(const TBASECONTROL& part)
+{
+    const QString className = part.className();
+    return [className](const QString& path, const PropertyValue& value) {
+        double number;
+        if (const qint32* i = std::get_if<qint32>(&value))
+            number = *i;
+        else if (const double* d = std::get_if<double>(&value))
+            number = *d;
+        else
+            return true;
+        for (const Bound& b : bounds)
+            if (className == QLatin1String(b.className) && path == QLatin1String(b.path))
+                return number >= b.min && number <= b.max;
+        return true;
+    };
+}
+
+void readRecord(const QByteArray& bytes, qsizetype& position, TBASECONTROL& part)
+{
+    RecordReader reader(bytes, position);
+    readComponent(reader, part, boundsOf(part));
+    position = reader.position();
+}
+
+QByteArray readWholeFile(const QString& path)
+{
+    // Only a regular file: a folder, a FIFO or a device would fail, block or never end.
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        throw StreamError(
+            QStringLiteral("EFOpenError"), QStringLiteral("Cannot open file ") + path);
+    QByteArray bytes = file.read(qMin(file.size(), maxFileBytes));
+    if (file.error() != QFileDevice::NoError)
+        throw StreamError(QStringLiteral("EReadError"), QStringLiteral("Stream read error"));
+    return bytes;
+}
+
+// Atomic: the old file stays whole until the new one is completely written.
+void writeWholeFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw StreamError(
+            QStringLiteral("EFCreateError"), QStringLiteral("Cannot create file ") + path);
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        throw StreamError(QStringLiteral("EWriteError"), QStringLiteral("Stream write error"));
+    }
+    if (!file.commit())
+        throw StreamError(QStringLiteral("EWriteError"), QStringLiteral("Stream write error"));
+}
+
+void reportSaveError(const StreamError& e)
+{
+    ERRORREPORT(2, QStringLiteral("Stream error occured with message\n\r") + e.message, true, true);
+}
+
+void reportLoadError(const char* function, const StreamError& e)
+{
+    if (e.isOpenError()) {
+        prompt().message(e.message);
+        return;
+    }
+    ERRORREPORT(1,
+        QStringLiteral("FUNCTION %1 raised EFilerError [classname=%2] with message:\"%3\"")
+            .arg(QLatin1String(function), e.errorClass, e.message),
+        true, false);
+    prompt().message(QStringLiteral("Invalid or corrupt job file."));
+}
+
+} // namespace
+
+bool TJOB::SAVETOFILE(const QString& path)
+{
+    try {
+        QByteArray bytes;
+        writeComponent(bytes, *m_jobInfo);
+        writeComponent(bytes, *m_template);
+        writeComponent(bytes, *m_dataInfo);
+        writeWholeFile(path, bytes);
+        m_altered = false;
+        return true;
+    } catch (const StreamError& e) {
+        // The job keeps its own changed flag: the work is not saved, so closing must still ask.
+        reportSaveError(e);
+        return false;
+    }
+}
+
+bool TJOB::SAVETEMPLATETOFILE(const QString& path)
+{
+    const QString kept = m_template->FULLFILENAME;
+    m_template->FULLFILENAME = path; // the file records its own path
+    try {
+        QByteArray bytes;
+        writeComponent(bytes, *m_template);
+        writeWholeFile(path, bytes);
+        m_template->ALTERED = false;
+        return true;
+    } catch (const StreamError& e) {
+        m_template->FULLFILENAME = kept;
+        reportSaveError(e);
+        return false;
+    }
+}
+
+void TJOB::READJOBSTREAM(const QString& path)
+{
+    const QByteArray bytes = readWholeFile(path);
+    // All three fresh parts exist before the old ones are freed, so that no failure can leave the
+    // job without a part. On a read error the job keeps them as far as they were read.
+    auto jobInfo = std::make_unique<TJOBINFO>();
+    auto labelTemplate = std::make_unique<TTEMPLATE>();
+    auto dataInfo = std::make_unique<TDATAINFO>();
+    setJOBINFO(std::move(jobInfo));
+    setTEMPLATE(std::move(labelTemplate));
+    setDATAINFO(std::move(dataInfo));
+    qsizetype position = 0;
+    readRecord(bytes, position, *m_jobInfo);
+    readRecord(bytes, position, *m_template);
+    readRecord(bytes, position, *m_dataInfo);
+}
+
+void TJOB::READTEMPLATESTREAM(const QString& path)
+{
+    const QByteArray bytes = readWholeFile(path);
+    setTEMPLATE(std::make_unique<TTEMPLATE>());
+    qsizetype position = 0;
+    readRecord(bytes, position, *m_template);
+}
+
+bool TJOB::LOADFROMFILE(const QString& path)
+{
+    try {
+        READJOBSTREAM(path);
+        return true;
+    } catch (const StreamError& e) {
+        reportLoadError("TJOB.LOADFROMFILE", e);
+        return false;
+    }
+}
+
+bool TJOB::LOADTEMPLATEFROMFILE(const QString& path)
+{
+    try {
+        READTEMPLATESTREAM(path);
+        m_template->FULLFILENAME = path; // wherever the file was saved before
+        return true;
+    } catch (const StreamError& e) {
+        reportLoadError("TJOB.LOADTEMPLATEFROMFILE", e);
+        return false;
+    }
+}
