@@ -31,11 +31,37 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
 namespace {
+
+double threadCpuSeconds()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+// Sums wall-clock and CPU time over many start-stop spans.
+struct Stopwatch {
+    double wall = 0, cpu = 0;
+    QElapsedTimer timer;
+    double cpuStart = 0;
+    void start()
+    {
+        timer.start();
+        cpuStart = threadCpuSeconds();
+    }
+    void stop()
+    {
+        cpu += threadCpuSeconds() - cpuStart;
+        wall += timer.nsecsElapsed() / 1e9;
+    }
+};
 
 long peakMegabytes()
 {
@@ -300,18 +326,43 @@ int render(const QStringList& args)
         collect.CANVAS = collector.get();
     }
 
-    double renderSeconds = 0, limitSeconds = 0;
-    QElapsedTimer t;
+    // One untimed page first on throw-away devices: the font database and the font files load
+    // once per process, and whichever side came first would pay for both.
+    if (pages > 0) {
+        QBuffer warmBuffer;
+        warmBuffer.open(QIODevice::WriteOnly);
+        QPdfWriter warmPdf(&warmBuffer);
+        warmPdf.setResolution(600);
+        QPainter warmPainter(&warmPdf);
+        PainterCanvas warmCanvas(warmPainter, 600);
+        TDRAWCONTEXT warm = context;
+        warm.CANVAS = &warmCanvas;
+        job.PRINT(warm);
+        warmPainter.setFont(PainterCanvas::toQFont(warmCanvas.font(), 600));
+        warmPainter.drawText(QPoint(100, 100), QStringLiteral("warm"));
+    }
+
+    // Wall-clock and CPU seconds of each side; the CPU time of this thread is what a busy
+    // machine disturbs least.
+    Stopwatch renderTime, limitTime;
     CanvasFont current;
     current.size = -1;
     int ascent = 0;
+    // The renderer's CPU time over the first and the last tenth of the pages: a cost per page that
+    // grew with the document would show here.
+    const qint32 tenth = std::max(1, pages / 10);
+    double firstTenth = 0, lastTenth = 0;
     for (qint32 p = 0; p < pages; ++p) {
-        t.start();
+        if (p == tenth)
+            firstTenth = renderTime.cpu;
+        if (p == pages - tenth)
+            lastTenth = renderTime.cpu;
+        renderTime.start();
         if (p > 0)
             pdf->newPage();
         context.PAGEINDEX = p;
         job.PRINT(context);
-        renderSeconds += t.nsecsElapsed() / 1e9;
+        renderTime.stop();
         if (!context.errorText.isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(context.errorText));
             return 1;
@@ -321,7 +372,7 @@ int render(const QStringList& args)
         collector->texts.clear();
         collect.PAGEINDEX = p;
         job.PRINT(collect);
-        t.start();
+        limitTime.start();
         if (p > 0)
             limitPdf->newPage();
         for (const DrawnText& d : collector->texts) {
@@ -334,22 +385,27 @@ int render(const QStringList& args)
             }
             limitPainter->drawText(QPoint(d.at.x(), d.at.y() + ascent), d.text);
         }
-        limitSeconds += t.nsecsElapsed() / 1e9;
+        limitTime.stop();
     }
-    t.start();
+    lastTenth = renderTime.cpu - lastTenth;
+    renderTime.start();
     painter.end();
-    renderSeconds += t.nsecsElapsed() / 1e9;
+    renderTime.stop();
     if (limit) {
-        t.start();
+        limitTime.start();
         limitPainter->end();
-        limitSeconds += t.nsecsElapsed() / 1e9;
+        limitTime.stop();
     }
-    std::printf("records %d  pages %d  load %.3f s  render %.3f s  (%.1f pages/s)  peak %ld MB\n",
-        int(job.DATAINFO().recordCount()), pages, loadMs / 1000.0, renderSeconds,
-        pages / renderSeconds, peakMegabytes());
+    std::printf("records %d  pages %d  load %.3f s  render %.3f s wall %.3f s cpu  (%.1f pages/s "
+                "wall)  peak %ld MB\n",
+        int(job.DATAINFO().recordCount()), pages, loadMs / 1000.0, renderTime.wall, renderTime.cpu,
+        pages / renderTime.wall, peakMegabytes());
+    std::printf("renderer cpu per page: first tenth %.2f ms, last tenth %.2f ms\n",
+        firstTenth * 1000 / tenth, lastTenth * 1000 / tenth);
     if (limit)
-        std::printf(
-            "limit %.3f s  renderer/limit %.2f\n", limitSeconds, renderSeconds / limitSeconds);
+        std::printf("limit %.3f s wall %.3f s cpu  renderer/limit %.2f wall %.2f cpu\n",
+            limitTime.wall, limitTime.cpu, renderTime.wall / limitTime.wall,
+            renderTime.cpu / limitTime.cpu);
     return 0;
 }
 
