@@ -7,8 +7,7 @@ cd "$(dirname "$0")"
 tools/bootstrap.sh
 
 build=${VINTOR_BUILD_DIR:-build/test}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVINTOR_SANITIZE=ON -DVINTOR_WERROR=ON \
-  -DVINTOR_FUZZ="$(command -v clang++ >/dev/null && echo ON || echo OFF)" >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVINTOR_SANITIZE=ON -DVINTOR_WERROR=ON >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
