@@ -11,7 +11,7 @@ tools/bootstrap.sh
 build=${VINTOR_RUN_BUILD_DIR:-build/run}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVINTOR_SANITIZE=OFF \
   -DVINTOR_BUILD_TESTS=OFF -DVINTOR_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "${VINTOR_BUILD_JOBS:-$(nproc)}"
 
 if [ "${1:-}" = "fieldsmith" ]; then
   shift

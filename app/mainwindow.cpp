@@ -314,9 +314,8 @@ void TFormMAIN::buildPreview()
 void TFormMAIN::FormCreate()
 {
     UPDOWNBUSY = false;
-    setStartupValues(QCoreApplication::applicationName().isEmpty()
-            ? QStringLiteral("Vintor")
-            : QCoreApplication::applicationName());
+    // The settings root follows the application's title, which is always Vintor.
+    setStartupValues(QStringLiteral("Vintor"));
     SETJOBFILENAME(QString());
     PREVIEWCONTEXT.FONTSCALE = 1.0;
     delete CURRENTJOB;
@@ -328,8 +327,8 @@ void TFormMAIN::FormShow()
     if (m_started)
         return;
     m_started = true;
-    // The start-up work runs as the first thing of the event loop, as a show handler of the
-    // original platform did; a box it shows then has a running loop behind it.
+    // The start-up work runs as the first event of the loop: a box it shows has a running loop
+    // behind it, and the splash timers tick only once it is done.
     QTimer::singleShot(0, this, [this] { startUp(); });
 }
 
@@ -549,7 +548,6 @@ void TFormMAIN::EditPAGENUMChange()
         prompt().error(r.error);
     PREVIEWCONTEXT.PAGEINDEX = r.pageIndex;
     EditPAGENUM->setText(r.text);
-    UPDOWNBUSY = false;
     redrawPreview();
 }
 

@@ -544,3 +544,37 @@ TEST_F(MainWindowTest, ShowPlacesTheWindowThenStartsUp)
     main->hide();
 }
 }
+
+namespace {
+TEST_F(MainWindowTest, WindowsAreMadeInOrderAndFoundByName)
+{
+    const std::vector<QWidget*>& list = programWindows();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0], main);
+    EXPECT_EQ(list[1]->objectName(), "FormHELP");
+    EXPECT_EQ(list[2]->objectName(), "FormRTFHelp");
+    EXPECT_EQ(findWindow("FormMAIN"), main);
+    EXPECT_EQ(findWindow("FormHELP"), list[1]);
+    // The built-in help takes part in the placement; the rich-text window does not.
+    EXPECT_NE(dynamic_cast<TBASEFORM*>(list[1]), nullptr);
+    EXPECT_EQ(dynamic_cast<TBASEFORM*>(list[2]), nullptr);
+    EXPECT_EQ(findWindow("FormNONE"), nullptr);
+}
+
+TEST_F(MainWindowTest, SavedPlacementComesBackAtTheNextStart)
+{
+    main->setGeometry(40, 50, 700, 600);
+    main->FIRSTTIME = false;
+    bool canClose = true;
+    main->FormCloseQuery(canClose);
+    ASSERT_TRUE(canClose);
+    EXPECT_EQ(readRegString(RegKeys::deskTopWindow("FormMAIN"), RegKeys::Left, {}), "40");
+    EXPECT_EQ(readRegString(RegKeys::deskTopWindow("FormHELP"), RegKeys::Visible, {}), "False");
+
+    makeWindows();
+    EXPECT_TRUE(main->FIRSTTIME);
+    FNLOADDESKTOP();
+    EXPECT_EQ(main->geometry(), QRect(40, 50, 700, 600));
+    EXPECT_FALSE(main->FIRSTTIME);
+}
+}
