@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
+#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -574,6 +575,24 @@ TEST_F(DialogTest, ScaleCancelKeepsTheZoom)
     EXPECT_EQ(PREVIEWCONTEXT.FONTSCALE, 2.5);
     EXPECT_FALSE(d.SAVEDESKTOP);
     EXPECT_EQ(d.size(), QSize(313, 214));
+}
+
+TEST_F(DialogTest, WithoutAScriptTheDialogRunsItsOwnModalLoop)
+{
+    TFormSCALE d;
+    QTimer::singleShot(0, &d, [&] {
+        d.TrackBarSCALE->setValue(150);
+        d.OKBtn->click();
+    });
+    EXPECT_TRUE(runScale(d));
+    EXPECT_EQ(PREVIEWCONTEXT.FONTSCALE, 1.5);
+    // Esc and the close box end the dialog as Cancel does.
+    QTimer::singleShot(0, &d, [&] {
+        d.TrackBarSCALE->setValue(50);
+        d.close();
+    });
+    EXPECT_FALSE(runScale(d));
+    EXPECT_EQ(PREVIEWCONTEXT.FONTSCALE, 1.5);
 }
 
 TEST_F(DialogTest, ScaleTrackBarAndEditFollowEachOther)
