@@ -49,29 +49,11 @@ const QString notNumber = QStringLiteral("' is not a valid number.");
 // The stored colour form: blue x 65536 + green x 256 + red.
 qint32 toStoredColor(const QColor& c) { return qint32(c.blue() << 16 | c.green() << 8 | c.red()); }
 
-// The colours of the font dialog's colour choice, as the platform's font dialog offers them.
-struct NamedColor {
-    const char* name;
-    qint32 value;
-};
-constexpr NamedColor fontColors[] = {
-    { "Black", 0x000000 },
-    { "Maroon", 0x000080 },
-    { "Green", 0x008000 },
-    { "Olive", 0x008080 },
-    { "Navy", 0x800000 },
-    { "Purple", 0x800080 },
-    { "Teal", 0x808000 },
-    { "Gray", 0x808080 },
-    { "Silver", 0xC0C0C0 },
-    { "Red", 0x0000FF },
-    { "Lime", 0x00FF00 },
-    { "Yellow", 0x00FFFF },
-    { "Blue", 0xFF0000 },
-    { "Fuchsia", 0xFF00FF },
-    { "Aqua", 0xFFFF00 },
-    { "White", 0xFFFFFF },
-};
+// The colours of the font dialog's colour choice, as the platform's font dialog offers them; their
+// names are those of the stored colour identifiers without the "cl".
+constexpr qint32 fontColors[]
+    = { 0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0x808080, 0xC0C0C0,
+          0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF };
 
 QIcon colorIcon(qint32 color)
 {
@@ -176,6 +158,7 @@ LabelFontDialog::LabelFontDialog(QWidget* parent)
     m_fontChooser = new QFontDialog(this);
     m_fontChooser->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     m_fontChooser->setWindowFlags(Qt::Widget);
+    m_fontChooser->setSizeGripEnabled(false);
     layout->addWidget(m_fontChooser);
 
     auto* colorRow = new QHBoxLayout;
@@ -207,8 +190,8 @@ void LabelFontDialog::setLabelFont(const TFont& font)
 void LabelFontDialog::fillColors(qint32 current)
 {
     m_colorChooser->clear();
-    for (const NamedColor& c : fontColors)
-        m_colorChooser->addItem(colorIcon(c.value), QString::fromLatin1(c.name), c.value);
+    for (qint32 color : fontColors)
+        m_colorChooser->addItem(colorIcon(color), colorToIdent(color).mid(2), color);
     int index = m_colorChooser->findData(current);
     if (index < 0) {
         // A colour outside the list (a system colour, say) stays as it is unless another is chosen.
