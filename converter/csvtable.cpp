@@ -12,10 +12,14 @@ QStringView CsvTable::cell(int row, int column) const
         if (it != m_edits.constEnd())
             return it.value();
     }
-    if (m_ends.empty())
+    if (m_rowFirst.empty())
         return {};
-    const qsizetype begin = i == 0 ? 0 : m_ends[size_t(i - 1)];
-    return QStringView(m_chars).sliced(begin, m_ends[size_t(i)] - begin);
+    const qsizetype first = m_rowFirst[size_t(row)];
+    if (column >= m_rowFirst[size_t(row) + 1] - first)
+        return {};
+    const qsizetype cellIndex = first + column;
+    const qsizetype begin = cellIndex == 0 ? 0 : m_ends[size_t(cellIndex - 1)];
+    return QStringView(m_chars).sliced(begin, m_ends[size_t(cellIndex)] - begin);
 }
 
 void CsvTable::setCell(int row, int column, const QString& text)
@@ -33,6 +37,8 @@ void CsvTable::blank()
     m_chars.squeeze();
     m_ends.clear();
     m_ends.shrink_to_fit();
+    m_rowFirst.clear();
+    m_rowFirst.shrink_to_fit();
     m_edits.clear();
 }
 
@@ -43,7 +49,10 @@ void CsvTable::reset(const QStringList& names, qsizetype expectedChars, qsizetyp
     m_chars.clear();
     m_chars.reserve(expectedChars);
     m_ends.clear();
-    m_ends.reserve(size_t(expectedRows) * size_t(names.size()));
+    // A record has no more stored cells than characters and line ends.
+    m_ends.reserve(size_t(std::min(expectedRows * names.size(), expectedChars + expectedRows)));
+    m_rowFirst.assign(1, 0);
+    m_rowFirst.reserve(size_t(expectedRows) + 1);
     m_edits.clear();
 }
 
@@ -58,8 +67,7 @@ void CsvTable::appendRow(QStringView line, QChar delimiter)
             ++taken;
         }
     });
-    for (; taken < columns; ++taken)
-        m_ends.push_back(m_chars.size());
+    m_rowFirst.push_back(qsizetype(m_ends.size()));
     ++m_rows;
 }
 
@@ -75,12 +83,15 @@ CsvOpenResult readCsv(const QByteArray& bytes, const FieldsmithOptions& options,
         return CsvOpenResult::StopNoLines;
     QStringList headerFields;
     SplitCsvLine(header, headerFields, options.delimiter);
-    const QStringList names = makeFieldNames(headerFields);
-    if (names.isEmpty())
+    if (headerFields.isEmpty())
         return CsvOpenResult::StopEmptyHeader;
+    // The stops come before the names are made: a file of one long line stops at once.
     QStringView line;
     if (!reader.next(line))
         return CsvOpenResult::StopNoRecords;
+    const QStringList names = makeFieldNames(headerFields);
+    if (names.isEmpty())
+        return CsvOpenResult::StopEmptyHeader;
     // Every cell's text is part of the file's, and rows are about as many as line ends, so room
     // for both is made once instead of growing step by step through a large file.
     table.reset(names, text.size(), text.count(u'\n') + 1);

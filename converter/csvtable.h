@@ -38,7 +38,10 @@ private:
     QStringList m_names;
     int m_rows = 0;
     QString m_chars;
-    std::vector<qsizetype> m_ends; // end of each cell in m_chars, row by row
+    // The cells a record has, row by row: the end of each in m_chars, and where each row's cells
+    // start in m_ends. Missing fields are not stored, so a record never costs more than its text.
+    std::vector<qsizetype> m_ends;
+    std::vector<qsizetype> m_rowFirst; // rowCount() + 1 entries once filled
     QHash<qsizetype, QString> m_edits;
     QString m_scratch;
 };

@@ -5,6 +5,7 @@
 #include "formmain.h"
 
 #include <QApplication>
+#include <QScreen>
 
 int FieldsmithProgram(int argc, char** argv)
 {
@@ -14,6 +15,11 @@ int FieldsmithProgram(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Fieldsmith"));
     setUpCommon(Program::Fieldsmith);
     TFormMain FormMain;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = FormMain.frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        FormMain.move(frame.topLeft());
+    }
     FormMain.show();
     return application.exec();
 }

@@ -79,18 +79,25 @@ TFormMain::TFormMain(QWidget* parent)
     PanelTopBar->setObjectName(QStringLiteral("PanelTopBar"));
     PanelTopBar->setFixedHeight(41);
     PanelTopBar->installEventFilter(this);
-    auto button = [this](const char* name, const QString& text, int left) {
+    // The design's buttons are 75 pixels wide, 80 apart from left 8; one whose caption needs more
+    // room in the desktop's font grows, and the buttons after it move along by as much.
+    int nextLeft = 8;
+    auto button = [this, &nextLeft](const char* name, const QString& text) {
         auto* b = new QPushButton(text, PanelTopBar);
         b->setObjectName(QLatin1String(name));
-        b->setGeometry(left, 8, 75, 25);
+        const int width = std::max(75, b->sizeHint().width());
+        b->setGeometry(nextLeft, 8, width, 25);
+        nextLeft += width + 5;
         return b;
     };
-    ButtonOpenCsv = button("ButtonOpenCsv", QStringLiteral("Open csv file"), 8);
-    ButtonSelectFields = button("ButtonSelectFields", QStringLiteral("Select fields"), 88);
-    ButtonProcess = button("ButtonProcess", QStringLiteral("Process"), 168);
-    ButtonSave = button("ButtonSave", QStringLiteral("Save txt file"), 248);
-    ButtonAbout = button("ButtonAbout", QStringLiteral("About"), 328);
-    ButtonInstructions = button("ButtonInstructions", QStringLiteral("Instructions"), 408);
+    ButtonOpenCsv = button("ButtonOpenCsv", QStringLiteral("Open csv file"));
+    ButtonSelectFields = button("ButtonSelectFields", QStringLiteral("Select fields"));
+    ButtonProcess = button("ButtonProcess", QStringLiteral("Process"));
+    ButtonSave = button("ButtonSave", QStringLiteral("Save txt file"));
+    ButtonAbout = button("ButtonAbout", QStringLiteral("About"));
+    ButtonInstructions = button("ButtonInstructions", QStringLiteral("Instructions"));
+    if (nextLeft > 684)
+        resize(nextLeft + 45, 480); // keeps the picture at the right clear of the buttons
     ButtonSelectFields->setEnabled(false);
     ButtonProcess->setEnabled(false);
     Image1 = new ClickableImage(PanelTopBar);
@@ -214,14 +221,12 @@ void TFormMain::ButtonOpenCsvClick()
     StringGridCsv->hide();
     m_model->blank();
 
+    // Only a regular file is read: a folder fails, and a FIFO or a device would block or never end.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        prompt().error(
-            QStringLiteral("Cannot open file %1").arg(QFileInfo(path).absoluteFilePath()));
-        return;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    QByteArray bytes;
+    if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
         prompt().error(
             QStringLiteral("Cannot open file %1").arg(QFileInfo(path).absoluteFilePath()));
         return;

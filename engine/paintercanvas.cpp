@@ -16,6 +16,24 @@ constexpr qsizetype maxCachedExtents = 4096;
 
 QColor penColor(qint32 color) { return storedColorToQColor(color); }
 
+// Nothing of a device lies this far out; keeping coordinates within it keeps Qt's integer sums in
+// range whatever a damaged file made of the geometry.
+constexpr qint32 far = 1 << 29;
+
+QPoint nearPoint(QPoint p)
+{
+    return QPoint(std::clamp(p.x(), -far, far), std::clamp(p.y(), -far, far));
+}
+
+QPolygon nearPolygon(const QList<QPoint>& points)
+{
+    QPolygon polygon;
+    polygon.reserve(points.size());
+    for (const QPoint& p : points)
+        polygon << nearPoint(p);
+    return polygon;
+}
+
 QRect toQRect(const PixelRect& r)
 {
     const qint64 limit = std::numeric_limits<int>::max();
@@ -150,9 +168,6 @@ void PainterCanvas::applyBrush(bool outlineFill)
 
 void PainterCanvas::textRect(const PixelRect& rect, qint32 x, qint32 y, const QString& text)
 {
-    // Nothing of a device lies this far out; keeping coordinates within it keeps QRect's sums in
-    // range whatever a damaged file made of the geometry.
-    constexpr qint32 far = 1 << 29;
     const PixelRect r { std::clamp(rect.left, -far, far), std::clamp(rect.top, -far, far),
         std::clamp(rect.right, -far, far), std::clamp(rect.bottom, -far, far) };
     if (r.isEmpty())
@@ -193,7 +208,7 @@ void PainterCanvas::textRect(const PixelRect& rect, qint32 x, qint32 y, const QS
 void PainterCanvas::line(QPoint from, QPoint to)
 {
     applyPen();
-    m_painter.drawLine(from, to);
+    m_painter.drawLine(nearPoint(from), nearPoint(to));
 }
 
 void PainterCanvas::polyline(const QList<QPoint>& points)
@@ -201,7 +216,7 @@ void PainterCanvas::polyline(const QList<QPoint>& points)
     if (points.size() < 2)
         return;
     applyPen();
-    m_painter.drawPolyline(QPolygon(points));
+    m_painter.drawPolyline(nearPolygon(points));
 }
 
 void PainterCanvas::polygon(const QList<QPoint>& points)
@@ -210,7 +225,7 @@ void PainterCanvas::polygon(const QList<QPoint>& points)
         return;
     applyPen();
     applyBrush(true);
-    m_painter.drawPolygon(QPolygon(points));
+    m_painter.drawPolygon(nearPolygon(points));
     m_painter.setBrush(Qt::NoBrush);
 }
 
@@ -232,5 +247,17 @@ void PainterCanvas::stretchDraw(
     const double fy = double(destination.height()) / double(source.height());
     const QRectF target(destination.left + (sx0 - source.left) * fx,
         destination.top + (sy0 - source.top) * fy, (sx1 - sx0) * fx, (sy1 - sy0) * fy);
-    m_painter.drawImage(target, bitmap, QRectF(sx0, sy0, sx1 - sx0, sy1 - sy0));
+    // The whole bitmap is drawn, clipped to the part that shows: a PDF then stores the picture
+    // once for all the labels of a page, where a part of it would be copied and stored anew for
+    // every label.
+    const QRectF whole(destination.left - source.left * fx, destination.top - source.top * fy,
+        bitmap.width() * fx, bitmap.height() * fy);
+    if (whole == target) {
+        m_painter.drawImage(whole, bitmap);
+        return;
+    }
+    m_painter.save();
+    m_painter.setClipRect(target);
+    m_painter.drawImage(whole, bitmap);
+    m_painter.restore();
 }

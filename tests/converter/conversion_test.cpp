@@ -5,6 +5,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 namespace {
 
 CsvTable table(const QByteArray& bytes)
@@ -91,17 +95,22 @@ TEST_F(SaveLabelText, FailureKeepsTheOldFile)
     EXPECT_TRUE(saveLabelText(nowhere, u"x").startsWith("Cannot create file \"" + nowhere + "\""));
     EXPECT_FALSE(QFile::exists(nowhere));
 
-    const QString folder = tempPath("locked");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString path = folder + "/out.txt";
+    // A write that fails half way (here: over the process's file size limit, which holds for any
+    // user) leaves the old file whole.
+    const QString path = tempPath("out.txt");
     ASSERT_TRUE(writeFileBytes(path, "old"));
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-    if (QFile(folder + "/probe").open(QIODevice::WriteOnly))
-        GTEST_SKIP() << "running with rights that ignore folder permissions";
-    const QString failure = saveLabelText(path, u"new");
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const QString failure = saveLabelText(path, QString(100000, u'x'));
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
     EXPECT_TRUE(failure.startsWith("Cannot create file \"" + path + "\"")) << failure.toStdString();
     EXPECT_EQ(readFileBytes(path), "old");
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files), QStringList { "out.txt" });
 }
 
 TEST(SaveNames, ProposedNameAndExtension)

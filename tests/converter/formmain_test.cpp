@@ -22,6 +22,8 @@
 
 #include <deque>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Answers the file dialogs from a script and records how each was started.
@@ -124,6 +126,18 @@ TEST_F(MainWindow, OpenFillsGridStatusAndSelection)
     EXPECT_EQ(window->StatusText->text(), path) << "a cancelled dialog changes nothing";
 }
 
+TEST_F(MainWindow, OptionFileIsReadOnEveryOpen)
+{
+    const QString path = writeFile("a.csv", "Mr;Smith,J\n");
+    writeOptions("[Options]\r\nDelimiter=;\r\nHeaderToAdd=Title;Name\r\n");
+    open(path);
+    EXPECT_EQ(headers(), (QStringList { "Title", "Name" }));
+    EXPECT_EQ(window->model().data(window->model().index(0, 1), Qt::DisplayRole), "Smith,J");
+    writeOptions("[Options]\r\nHeaderToAdd=Title,Name\r\n");
+    open(path);
+    EXPECT_EQ(window->model().data(window->model().index(0, 0), Qt::DisplayRole), "Mr;Smith");
+}
+
 TEST_F(MainWindow, OpenThatStopsLeavesGridHiddenAndBlank)
 {
     open(writeFile("a.csv", "Name,City\nBob,Leeds\n"));
@@ -155,6 +169,14 @@ TEST_F(MainWindow, UnreadableFileIsReported)
     EXPECT_EQ(prompt.boxes[0].text, "Cannot open file " + missing);
     EXPECT_FALSE(window->StringGridCsv->isVisibleTo(window.get()));
     EXPECT_EQ(window->StatusText->text(), "");
+    // A folder, or a FIFO that would block the read, is reported the same way.
+    const QString fifo = tempPath("fifo.csv");
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    open(fifo);
+    open(temp.path());
+    ASSERT_EQ(prompt.boxes.size(), 3u);
+    EXPECT_EQ(prompt.boxes[1].text, "Cannot open file " + fifo);
+    EXPECT_EQ(prompt.boxes[2].text, "Cannot open file " + temp.path());
 }
 
 TEST_F(MainWindow, ProcessFollowsShownOrderAndNextOpenShowsFileOrder)

@@ -5,9 +5,11 @@
 #include "programvalues.h"
 #include "recordingcanvas.h"
 
+#include <QBuffer>
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 
 namespace {
 
@@ -249,6 +251,28 @@ TEST_F(ImageCanvas, StretchedCopy)
     EXPECT_EQ(count(black, QRect(120, 30, 10, 10)), 100);
     EXPECT_EQ(count(white, QRect(130, 10, 10, 40)), 400);
     EXPECT_EQ(count(white, QRect(150, 0, 50, 120)), 50 * 120);
+}
+
+TEST_F(ImageCanvas, APictureCutAtTheLabelIsStoredOnceInAPdf)
+{
+    QImage bitmap(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            bitmap.setPixel(x, y, qRgb(x % 256, y, (x * y) % 256));
+    auto pdfSize = [&](int labels) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&buffer);
+        pdf.setResolution(600);
+        QPainter p(&pdf);
+        PainterCanvas canvas(p, 600);
+        for (int i = 0; i < labels; ++i)
+            canvas.stretchDraw(
+                { 100, 100 + 300 * i, 400, 300 + 300 * i }, bitmap, { -20, 10, 280, 210 });
+        p.end();
+        return buffer.size();
+    };
+    EXPECT_LT(pdfSize(20), pdfSize(1) + 20 * 400);
 }
 
 TEST(RecordingCanvasCalls, RecordArgumentsAndStateInOrder)

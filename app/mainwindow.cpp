@@ -1,0 +1,753 @@
+#include "mainwindow.h"
+
+#include "command.h"
+#include "commandline.h"
+#include "filecommands.h"
+#include "helpwindows.h"
+#include "pageedits.h"
+#include "paperimage.h"
+#include "previewsize.h"
+#include "shellopen.h"
+#include "softwaresettings.h"
+
+#include "drawcontext.h"
+#include "errorreport.h"
+#include "job.h"
+#include "paintercanvas.h"
+#include "programvalues.h"
+#include "registry.h"
+#include "settingsstore.h"
+
+#include "links.h"
+#include "prompt.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr int splashTimerMs = 500;
+constexpr int countEditTimerMs = 1000;
+
+// Micrometres of a bitmap pixel position: Round(pixels / scale), saturated.
+Micrometre pixelToMu(int pixels, double scale)
+{
+    const long double mu = static_cast<long double>(pixels) / scale;
+    if (!std::isfinite(static_cast<double>(mu)))
+        return 0;
+    return roundHalfEven(std::clamp<long double>(mu, -2147483648.0L, 2147483647.0L));
+}
+
+void setItemBuilt(QAction* item, bool built)
+{
+    item->setProperty("built", built);
+    item->setEnabled(built);
+}
+
+// An item of a later command stays disabled whatever its rule says.
+void enableItem(QAction* item, bool rule)
+{
+    item->setEnabled(item->property("built").toBool() && rule);
+}
+}
+
+TFormMAIN::TFormMAIN()
+{
+    FormMAIN = this;
+    setObjectName(QStringLiteral("FormMAIN"));
+    setWindowTitle(QStringLiteral("Vintor"));
+    openPopup = [this](QPoint p) { PopupMenu1->popup(p); };
+    openInShell = [](const QString& path) {
+        return openDataFileInShell(
+            path, [](const QUrl& url) { return QDesktopServices::openUrl(url); });
+    };
+    buildMenus();
+    buildTopPanel();
+    buildPreview();
+    resize(880, 760);
+
+    TimerCLOSESPLASH = new QTimer(this);
+    TimerCLOSESPLASH->setObjectName(QStringLiteral("TimerCLOSESPLASH"));
+    TimerCLOSESPLASH->setInterval(splashTimerMs);
+    connect(TimerCLOSESPLASH, &QTimer::timeout, this,
+        [this] { runCommand([this] { TimerCLOSESPLASHTimer(); }); });
+    TimerCLOSESPLASH->start();
+
+    runCommand([this] { FormCreate(); });
+}
+
+TFormMAIN::~TFormMAIN()
+{
+    FormDestroy();
+    if (FormMAIN == this)
+        FormMAIN = nullptr;
+}
+
+QAction* TFormMAIN::addItem(QMenu* menu, const char* name, const QString& caption)
+{
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(QString::fromLatin1(name));
+    setItemBuilt(item, false);
+    return item;
+}
+
+void TFormMAIN::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    // Every item of the menu tree is here; items whose command is not part of the program yet are
+    // disabled and run nothing.
+    File1 = bar->addMenu(QStringLiteral("&File"));
+    File1->setObjectName(QStringLiteral("File1"));
+    addItem(File1, "Newjobwizard1", QStringLiteral("New job &wizard..."));
+    File1->addSeparator();
+    addItem(File1, "Openjob", QStringLiteral("&Open job"));
+    addItem(File1, "REOPENJOB", QStringLiteral("&Reopen job"));
+    addItem(File1, "Savejob", QStringLiteral("&Save job"));
+    addItem(File1, "SAVEJOBAS", QStringLiteral("Save job &as..."));
+    addItem(File1, "CLOSEJOB", QStringLiteral("&Close job"));
+    File1->addSeparator();
+    addItem(File1, "FORMATLABELS", QStringLiteral("&Format labels..."));
+    File1->addSeparator();
+    addItem(File1, "Calibrateprinter1", QStringLiteral("Cali&brate printer..."));
+    addItem(File1, "Setupprinter1", QStringLiteral("Set &up printer..."));
+    addItem(File1, "PRINTJOB", QStringLiteral("&Print..."));
+    File1->addSeparator();
+    Exit1 = addItem(File1, "Exit1", QStringLiteral("E&xit"));
+    setItemBuilt(Exit1, true);
+    connect(Exit1, &QAction::triggered, this, [this] { runCommand([this] { Exit1Click(); }); });
+    connect(File1, &QMenu::aboutToShow, this, [this] { runCommand([this] { File1Click(); }); });
+
+    Template1 = bar->addMenu(QStringLiteral("&Template"));
+    Template1->setObjectName(QStringLiteral("Template1"));
+    addItem(Template1, "NEWTEMPLATE", QStringLiteral("&New..."));
+    addItem(Template1, "Editlayout1", QStringLiteral("&Edit layout..."));
+    addItem(Template1, "OPENTEMPLATE", QStringLiteral("&Open"));
+    addItem(Template1, "REOPENTEMPLATE", QStringLiteral("&Reopen"));
+    addItem(Template1, "SAVETEMPLATE", QStringLiteral("&Save"));
+    addItem(Template1, "SAVETEMPLATEAS", QStringLiteral("Save &as..."));
+    Template1->addSeparator();
+    addItem(Template1, "PRINTTEMPLATE", QStringLiteral("&Print"));
+    connect(
+        Template1, &QMenu::aboutToShow, this, [this] { runCommand([this] { Template1Click(); }); });
+
+    Data1 = bar->addMenu(QStringLiteral("&Data"));
+    Data1->setObjectName(QStringLiteral("Data1"));
+    addItem(Data1, "OPENDATA", QStringLiteral("&Open"));
+    addItem(Data1, "REOPENDATA", QStringLiteral("&Reopen"));
+    addItem(Data1, "CLOSEDATA", QStringLiteral("&Close"));
+    addItem(Data1, "Createsequence1", QStringLiteral("Create &sequence..."))->setVisible(false);
+    connect(Data1, &QMenu::aboutToShow, this, [this] { runCommand([this] { Data1Click(); }); });
+
+    Options1 = bar->addMenu(QStringLiteral("&Options"));
+    Options1->setObjectName(QStringLiteral("Options1"));
+    addItem(Options1, "Scale1", QStringLiteral("&Scale..."));
+    addItem(Options1, "Setunits1", QStringLiteral("Set &units..."));
+    addItem(Options1, "Softwaresettings1", QStringLiteral("Software settings..."));
+
+    Help1 = bar->addMenu(QStringLiteral("&Help"));
+    Help1->setObjectName(QStringLiteral("Help1"));
+    QAction* instructions = addItem(Help1, "Instructions1", QStringLiteral("&Instructions"));
+    QAction* website = addItem(Help1, "Gotowebsite1", QStringLiteral("Go to web site..."));
+    QAction* mail = addItem(Help1, "emailus1", QStringLiteral("Email us..."));
+    for (QAction* a : { instructions, website, mail })
+        setItemBuilt(a, true);
+    connect(instructions, &QAction::triggered, this,
+        [] { runCommand([] { showProgramInstructions(); }); });
+    connect(website, &QAction::triggered, this, [] { runCommand([] { openMakerWebPage(); }); });
+    connect(
+        mail, &QAction::triggered, this, [] { runCommand([] { emailMaker(Program::Vintor); }); });
+    About1 = addItem(Help1, "About1", QStringLiteral("&About"));
+    // Built, but off until the splash has closed.
+    About1->setProperty("built", true);
+    About1->setEnabled(false);
+    connect(About1, &QAction::triggered, this, [this] { runCommand([this] { About1Click(); }); });
+}
+
+void TFormMAIN::buildTopPanel()
+{
+    auto* client = new QWidget(this);
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    setCentralWidget(client);
+
+    PanelJOBNAME = new QFrame(client);
+    PanelJOBNAME->setObjectName(QStringLiteral("PanelJOBNAME"));
+    PanelJOBNAME->setFrameShape(QFrame::Panel);
+    PanelJOBNAME->setFrameShadow(QFrame::Sunken);
+    PanelJOBNAME->setFixedHeight(64);
+    PanelJOBNAME->installEventFilter(this);
+    layout->addWidget(PanelJOBNAME);
+
+    // A two-line caption with its edit beside it; Linux fonts need more room than the design's
+    // 38 pixels, so the edit follows the wider line. Returns where the next group may start.
+    auto countGroup = [this](const QString& upper, const QString& lower, int x, QLineEdit* edit) {
+        auto* a = new QLabel(upper, PanelJOBNAME);
+        auto* b = new QLabel(lower, PanelJOBNAME);
+        a->adjustSize();
+        b->adjustSize();
+        a->move(x, 2);
+        b->move(x, 15);
+        const int editLeft = x + std::max(a->width(), b->width()) + 3;
+        edit->setGeometry(editLeft, 5, 33, 21);
+        return editLeft + 33 + 6;
+    };
+    EditRepeatLabelNum = new QLineEdit(QStringLiteral("1"), PanelJOBNAME);
+    EditRepeatLabelNum->setObjectName(QStringLiteral("EditRepeatLabelNum"));
+    EditStartLabNum = new QLineEdit(QStringLiteral("1"), PanelJOBNAME);
+    EditStartLabNum->setObjectName(QStringLiteral("EditStartLabNum"));
+    const int next
+        = countGroup(QStringLiteral("Repeat"), QStringLiteral("label"), 316, EditRepeatLabelNum);
+    countGroup(QStringLiteral("Start"), QStringLiteral("at Lab"), next, EditStartLabNum);
+
+    PanelPAGESPINBASE = new QFrame(PanelJOBNAME);
+    PanelPAGESPINBASE->setObjectName(QStringLiteral("PanelPAGESPINBASE"));
+    PanelPAGESPINBASE->resize(192, 62);
+    auto* pageLabel = new QLabel(QStringLiteral("Page:"), PanelPAGESPINBASE);
+    pageLabel->move(8, 8);
+    EditPAGENUM = new QLineEdit(QStringLiteral("1"), PanelPAGESPINBASE);
+    EditPAGENUM->setObjectName(QStringLiteral("EditPAGENUM"));
+    EditPAGENUM->setGeometry(44, 4, 41, 21);
+    UpDownPAGENUM = new QWidget(PanelPAGESPINBASE);
+    UpDownPAGENUM->setObjectName(QStringLiteral("UpDownPAGENUM"));
+    UpDownPAGENUM->setGeometry(86, 3, 16, 24);
+    UpDownPAGENUMUp = new QToolButton(UpDownPAGENUM);
+    UpDownPAGENUMUp->setArrowType(Qt::UpArrow);
+    UpDownPAGENUMUp->setGeometry(0, 0, 16, 12);
+    UpDownPAGENUMDown = new QToolButton(UpDownPAGENUM);
+    UpDownPAGENUMDown->setArrowType(Qt::DownArrow);
+    UpDownPAGENUMDown->setGeometry(0, 12, 16, 12);
+    ButtonFIRSTPAGE = new QPushButton(QStringLiteral("First"), PanelPAGESPINBASE);
+    ButtonFIRSTPAGE->setObjectName(QStringLiteral("ButtonFIRSTPAGE"));
+    ButtonFIRSTPAGE->setGeometry(108, 3, 38, 25);
+    ButtonLASTPAGE = new QPushButton(QStringLiteral("Last"), PanelPAGESPINBASE);
+    ButtonLASTPAGE->setObjectName(QStringLiteral("ButtonLASTPAGE"));
+    ButtonLASTPAGE->setGeometry(148, 3, 38, 25);
+    ButtonRELOADDATA = new QPushButton(QStringLiteral("Reload data"), PanelPAGESPINBASE);
+    ButtonRELOADDATA->setObjectName(QStringLiteral("ButtonRELOADDATA"));
+    ButtonRELOADDATA->setGeometry(108, 32, 78, 25);
+
+    TimerStartAt = new QTimer(this);
+    TimerStartAt->setInterval(countEditTimerMs);
+    TimerRepeatLabel = new QTimer(this);
+    TimerRepeatLabel->setInterval(countEditTimerMs);
+
+    // Only what the user types reaches the change handlers; text the program sets does not.
+    connect(EditPAGENUM, &QLineEdit::textEdited, this,
+        [this] { runCommand([this] { EditPAGENUMChange(); }); });
+    connect(EditStartLabNum, &QLineEdit::textEdited, this,
+        [this] { runCommand([this] { EditStartLabNumChange(); }); });
+    connect(EditRepeatLabelNum, &QLineEdit::textEdited, this,
+        [this] { runCommand([this] { EditRepeatLabelNumChange(); }); });
+    for (QLineEdit* edit : { EditPAGENUM, EditStartLabNum, EditRepeatLabelNum })
+        edit->installEventFilter(this);
+    connect(TimerStartAt, &QTimer::timeout, this,
+        [this] { runCommand([this] { TimerStartAtTimer(); }); });
+    connect(TimerRepeatLabel, &QTimer::timeout, this,
+        [this] { runCommand([this] { TimerRepeatLabelTimer(); }); });
+    for (auto [button, upper] :
+        { std::pair { UpDownPAGENUMUp, true }, { UpDownPAGENUMDown, false } }) {
+        connect(button, &QToolButton::pressed, this,
+            [this, upper = upper] { runCommand([this, upper] { UpDownPAGENUMClick(upper); }); });
+        connect(button, &QToolButton::released, this,
+            [this] { runCommand([this] { UpDownPAGENUMMouseUp(); }); });
+    }
+    connect(ButtonFIRSTPAGE, &QPushButton::clicked, this,
+        [this] { runCommand([this] { ButtonFIRSTPAGEClick(); }); });
+    connect(ButtonLASTPAGE, &QPushButton::clicked, this,
+        [this] { runCommand([this] { ButtonLASTPAGEClick(); }); });
+    connect(ButtonRELOADDATA, &QPushButton::clicked, this,
+        [this] { runCommand([this] { ButtonRELOADDATAClick(); }); });
+}
+
+void TFormMAIN::buildPreview()
+{
+    ScrollBoxMAIN = new QScrollArea(centralWidget());
+    ScrollBoxMAIN->setObjectName(QStringLiteral("ScrollBoxMAIN"));
+    ScrollBoxMAIN->setWidgetResizable(false);
+    ScrollBoxMAIN->setBackgroundRole(QPalette::Dark);
+    static_cast<QVBoxLayout*>(centralWidget()->layout())->addWidget(ScrollBoxMAIN, 1);
+
+    PanelMAINBASE = new QFrame;
+    PanelMAINBASE->setObjectName(QStringLiteral("PanelMAINBASE"));
+    PanelPAPER = new QFrame(PanelMAINBASE);
+    PanelPAPER->setObjectName(QStringLiteral("PanelPAPER"));
+    ScrollBoxMAIN->setWidget(PanelMAINBASE);
+    PanelMAINBASE->hide();
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    for (const QString& caption : { QStringLiteral("Insert..."), QStringLiteral("Delete..."),
+             QStringLiteral("Repeat..."), QStringLiteral("Edit...") })
+        PopupMenu1->addAction(caption)->setVisible(false);
+    PopupMenu1->addSeparator()->setVisible(false);
+    Opentextfile1 = PopupMenu1->addAction(QStringLiteral("Open text file"));
+    Opentextfile1->setObjectName(QStringLiteral("Opentextfile1"));
+    connect(PopupMenu1, &QMenu::aboutToShow, this,
+        [this] { runCommand([this] { PopupMenu1Popup(); }); });
+    connect(Opentextfile1, &QAction::triggered, this,
+        [this] { runCommand([this] { Opentextfile1Click(); }); });
+}
+
+// --- Life cycle -----------------------------------------------------------------------------
+
+void TFormMAIN::FormCreate()
+{
+    UPDOWNBUSY = false;
+    // The settings root follows the application's title, which is always Vintor.
+    setStartupValues(QStringLiteral("Vintor"));
+    SETJOBFILENAME(QString());
+    PREVIEWCONTEXT.FONTSCALE = 1.0;
+    delete CURRENTJOB;
+    CURRENTJOB = FNCREATEJOB(this);
+}
+
+void TFormMAIN::FormShow()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    // The start-up work runs as the first event of the loop: a box it shows has a running loop
+    // behind it, and the splash timers tick only once it is done.
+    QTimer::singleShot(0, this, [this] { startUp(); });
+}
+
+void TFormMAIN::startUp()
+{
+    m_started = true;
+    // Each step on its own: a failure is shown and the start goes on, so that the program
+    // always comes up with its current job and page 1.
+    runCommand([this] { SIZEPAPER(); });
+    runCommand([] { FNLOADDESKTOP(); });
+    runCommand([] { FNLOADFILEINFO(); });
+    runCommand([] { FNLOADSETTINGS(); });
+    if (!LASTJOBFILENAME.isEmpty())
+        runCommand([this] { OPENJOBFILE(LASTJOBFILENAME); });
+    runCommand([this] { applyCommandLine(); });
+    runCommand([this] { EditStartLabNumExit(); });
+    runCommand([this] { EditRepeatLabelNumExit(); });
+    runCommand([this] { SHOWFIRSTPAGE(true); });
+    runCommand([this] { PanelJOBNAMEResize(); });
+}
+
+void TFormMAIN::applyCommandLine()
+{
+    if (parameters.isEmpty() || parameters.first().isEmpty())
+        return;
+    const CommandLine cl = parseCommandLine(parameters, isExistingFile);
+    if (!cl.jobPath.isEmpty()) {
+        OPENJOBFILE(cl.jobPath);
+    } else if (cl.opensTemplateAndData()) {
+        CLOSEJOBClick();
+        if (OPENTEMPLATEFILE(cl.templatePath))
+            OPENDATAFILE(cl.dataPath);
+    }
+}
+
+void TFormMAIN::closeEvent(QCloseEvent* event)
+{
+    bool canClose = true;
+    if (!runCommand([&] { FormCloseQuery(canClose); }))
+        canClose = false;
+    if (canClose) {
+        event->accept();
+        // Closing the main window ends the program, whatever other window is still showing.
+        QCoreApplication::quit();
+    } else
+        event->ignore();
+}
+
+void TFormMAIN::FormCloseQuery(bool& canClose)
+{
+    if (!QUERYSAVEJOB())
+        canClose = false;
+    if (canClose && isPrinting()) {
+        const Prompt::Button answer = prompt().ask(Prompt::Kind::Warning,
+            QStringLiteral("Printing in operation.\n\rDo you wish to abort print job?"),
+            int(Prompt::Button::Yes) | int(Prompt::Button::No));
+        if (answer != Prompt::Button::Yes) {
+            canClose = false;
+        } else if (isPrinting()) {
+            globals().PRINTABORT = true;
+            canClose = false;
+        }
+    }
+    if (!canClose)
+        return;
+    WRITEREGSTRING(
+        RegKeys::Files, RegKeys::AppLocation, QCoreApplication::applicationDirPath() + u'/');
+    FNSAVESETTINGS();
+    FNSAVEFILEINFO();
+    FNSAVEDESKTOP();
+    settingsStore().flush();
+}
+
+void TFormMAIN::FormDestroy()
+{
+    delete CURRENTJOB;
+    CURRENTJOB = nullptr;
+    globals().DEFAULTFONT.reset();
+}
+
+void TFormMAIN::Exit1Click() { close(); }
+
+void TFormMAIN::About1Click() { showAboutModal(); }
+
+void TFormMAIN::TimerCLOSESPLASHTimer()
+{
+    TimerCLOSESPLASH->stop();
+    splashTimerFired();
+}
+
+void TFormMAIN::splashClosed() { About1->setEnabled(true); }
+
+// --- Preview ----------------------------------------------------------------------------------
+
+TJOB* FNCREATEJOB(TFormMAIN*) { return new TJOB(); }
+
+bool FNMAKENEWTEMPLATE(qint32 paperWidth, qint32 paperHeight)
+{
+    if (CURRENTJOB)
+        CURRENTJOB->MAKENEWTEMPLATE(paperWidth, paperHeight);
+    if (FormMAIN)
+        FormMAIN->SIZEPAPER();
+    return true;
+}
+
+void UPDATEPREVIEW()
+{
+    if (FormMAIN)
+        FormMAIN->redrawPreview();
+}
+
+void TFormMAIN::redrawPreview()
+{
+    if (!ImagePAPER || !CURRENTJOB)
+        return;
+    QImage& bitmap = ImagePAPER->bitmap();
+    if (!bitmap.isNull())
+        bitmap.fill(Qt::white);
+    TJOB& job = *CURRENTJOB;
+    const qint32 pages = job.PAGECOUNT();
+    const qint32 lastIndex = pages > 0 ? pages - 1 : 0;
+    if (PREVIEWCONTEXT.PAGEINDEX < 0 || PREVIEWCONTEXT.PAGEINDEX > lastIndex)
+        PREVIEWCONTEXT.PAGEINDEX = 0;
+    const SoftwareSwitches& s = softwareSwitches();
+    PREVIEWCONTEXT.SHOWTEMPLATE = s.showTemplate;
+    PREVIEWCONTEXT.SHOWLABELS = s.showLabel;
+    PREVIEWCONTEXT.STARTINDEX = saturate32(qint64(job.DATAINFO().STARTLABNUM) - 1);
+    PREVIEWCONTEXT.REPEATCOUNT = job.DATAINFO().RepeatLabelNum;
+    ImagePAPER->update();
+    if (bitmap.isNull())
+        return;
+    // The canvas lives for one drawing: a painter must not stay open on the bitmap that the
+    // image shows.
+    QString error;
+    {
+        QPainter painter(&bitmap);
+        PainterCanvas canvas(painter, globals().screenPixelsPerInch);
+        PREVIEWCONTEXT.CANVAS = &canvas;
+        PREVIEWCONTEXT.errorText.clear();
+        job.PRINT(PREVIEWCONTEXT);
+        PREVIEWCONTEXT.CANVAS = nullptr;
+        error = PREVIEWCONTEXT.errorText;
+    }
+    if (!error.isEmpty()) {
+        bitmap.fill(Qt::white);
+        prompt().error(error);
+    }
+}
+
+void TFormMAIN::SIZEPAPER()
+{
+    ScrollBoxMAIN->horizontalScrollBar()->setValue(0);
+    ScrollBoxMAIN->verticalScrollBar()->setValue(0);
+    const Micrometre w = CURRENTJOB ? CURRENTJOB->TEMPLATE().PAPERMUWIDTH : 0;
+    const Micrometre h = CURRENTJOB ? CURRENTJOB->TEMPLATE().PAPERMUHEIGHT : 0;
+    const QSize size = previewBitmapSize(w, h, PREVIEWCONTEXT.FONTSCALE);
+    PanelPAPER->setGeometry(0, 0, size.width(), size.height());
+    PanelMAINBASE->setGeometry(0, 0, PanelPAPER->width(), PanelPAPER->height());
+    MAKEPAPERIMAGE(PanelPAPER);
+    PanelMAINBASE->show();
+}
+
+void TFormMAIN::MAKEPAPERIMAGE(QFrame* panel)
+{
+    delete ImagePAPER;
+    ImagePAPER = new PaperImage(panel->size(), panel);
+    ImagePAPER->setObjectName(QStringLiteral("ImagePAPER"));
+    ImagePAPER->move(0, 0);
+    ImagePAPER->onMouseUp = [this](Qt::MouseButton b, QPoint p) {
+        runCommand([this, b, p] { ImagePAPERMouseUp(b, p); });
+    };
+    ImagePAPER->show();
+    const Micrometre w = CURRENTJOB ? CURRENTJOB->TEMPLATE().PAPERMUWIDTH : 0;
+    const Micrometre h = CURRENTJOB ? CURRENTJOB->TEMPLATE().PAPERMUHEIGHT : 0;
+    const QImage& bitmap = ImagePAPER->bitmap();
+    if (w <= 0 || h <= 0 || bitmap.isNull()) {
+        PREVIEWCONTEXT.SCALEX = 0.0;
+        PREVIEWCONTEXT.SCALEY = 0.0;
+    } else {
+        PREVIEWCONTEXT.SCALEX = double(bitmap.width()) / double(w);
+        PREVIEWCONTEXT.SCALEY = double(bitmap.height()) / double(h);
+    }
+    PREVIEWCONTEXT.CANVAS = nullptr;
+    PREVIEWCONTEXT.TOPRINTER = false;
+    PREVIEWCONTEXT.MUOFFSETX = 0;
+    PREVIEWCONTEXT.MUOFFSETY = 0;
+    PREVIEWCONTEXT.MURIGHT = w;
+    PREVIEWCONTEXT.MUBOTTOM = h;
+}
+
+void TFormMAIN::SHOWFIRSTPAGE(bool redraw)
+{
+    EditPAGENUM->setText(QStringLiteral("1"));
+    PREVIEWCONTEXT.PAGEINDEX = 0;
+    if (redraw)
+        redrawPreview();
+}
+
+void TFormMAIN::SHOWLASTPAGE(bool redraw)
+{
+    const qint32 pages = CURRENTJOB ? CURRENTJOB->PAGECOUNT() : 0;
+    PREVIEWCONTEXT.PAGEINDEX = pages > 0 ? pages - 1 : 0;
+    EditPAGENUM->setText(QString::number(qint64(PREVIEWCONTEXT.PAGEINDEX) + 1));
+    if (redraw)
+        redrawPreview();
+}
+
+void TFormMAIN::ButtonFIRSTPAGEClick() { SHOWFIRSTPAGE(true); }
+
+void TFormMAIN::ButtonLASTPAGEClick() { SHOWLASTPAGE(true); }
+
+void TFormMAIN::EditPAGENUMChange()
+{
+    const qint32 pages = CURRENTJOB ? CURRENTJOB->PAGECOUNT() : 0;
+    const PageEditChange r = pageEditChanged(EditPAGENUM->text(), PREVIEWCONTEXT.PAGEINDEX, pages);
+    if (!r.error.isEmpty())
+        prompt().error(r.error);
+    PREVIEWCONTEXT.PAGEINDEX = r.pageIndex;
+    EditPAGENUM->setText(r.text);
+    redrawPreview();
+}
+
+void TFormMAIN::EditPAGENUMExit()
+{
+    const PageEditExit r = pageEditLeft(EditPAGENUM->text(), PREVIEWCONTEXT.PAGEINDEX);
+    EditPAGENUM->setText(r.text);
+    PREVIEWCONTEXT.PAGEINDEX = r.pageIndex;
+}
+
+void TFormMAIN::UpDownPAGENUMClick(bool upperArrow)
+{
+    const qint32 pages = CURRENTJOB ? CURRENTJOB->PAGECOUNT() : 0;
+    const qint32 n = pageSpun(EditPAGENUM->text(), PREVIEWCONTEXT.PAGEINDEX, upperArrow, pages);
+    EditPAGENUM->setText(QString::number(n));
+    PREVIEWCONTEXT.PAGEINDEX = n - 1;
+}
+
+void TFormMAIN::UpDownPAGENUMMouseUp() { redrawPreview(); }
+
+void TFormMAIN::countEditChange(QLineEdit* edit, QTimer* timer, qint32& field)
+{
+    const qint64 perSheet = CURRENTJOB ? CURRENTJOB->labelsPerSheet() : 0;
+    if (const std::optional<qint32> n = countEditChanged(edit->text(), perSheet)) {
+        field = *n;
+        redrawPreview();
+    }
+    // Starting a running timer would restart it: it fires a second after the first keystroke.
+    if (!timer->isActive())
+        timer->start();
+}
+
+void TFormMAIN::countEditExit(QLineEdit* edit, QTimer* timer, qint32& field)
+{
+    timer->stop();
+    const bool exists = CURRENTJOB && CURRENTJOB->TEMPLATEEXISTS();
+    const qint64 perSheet = CURRENTJOB ? CURRENTJOB->labelsPerSheet() : 0;
+    const qint32 n = countEditLeft(edit->text(), exists, perSheet);
+    edit->setText(QString::number(n));
+    field = n;
+    redrawPreview();
+}
+
+void TFormMAIN::EditStartLabNumChange()
+{
+    if (CURRENTJOB)
+        countEditChange(EditStartLabNum, TimerStartAt, CURRENTJOB->DATAINFO().STARTLABNUM);
+}
+
+void TFormMAIN::EditStartLabNumExit()
+{
+    if (CURRENTJOB)
+        countEditExit(EditStartLabNum, TimerStartAt, CURRENTJOB->DATAINFO().STARTLABNUM);
+}
+
+void TFormMAIN::EditRepeatLabelNumChange()
+{
+    if (CURRENTJOB)
+        countEditChange(
+            EditRepeatLabelNum, TimerRepeatLabel, CURRENTJOB->DATAINFO().RepeatLabelNum);
+}
+
+void TFormMAIN::EditRepeatLabelNumExit()
+{
+    if (CURRENTJOB)
+        countEditExit(EditRepeatLabelNum, TimerRepeatLabel, CURRENTJOB->DATAINFO().RepeatLabelNum);
+}
+
+void TFormMAIN::TimerStartAtTimer() { EditStartLabNumExit(); }
+
+void TFormMAIN::TimerRepeatLabelTimer() { EditRepeatLabelNumExit(); }
+
+void TFormMAIN::ButtonRELOADDATAClick()
+{
+    if (CURRENTJOB && !CURRENTJOB->DATAINFO().FULLFILENAME.isEmpty())
+        OPENDATAFILE(CURRENTJOB->DATAINFO().FULLFILENAME);
+    SHOWFIRSTPAGE(false);
+    redrawPreview();
+}
+
+void TFormMAIN::ImagePAPERMouseUp(Qt::MouseButton button, QPoint position)
+{
+    if (button != Qt::RightButton || !CURRENTJOB || !ImagePAPER)
+        return;
+    const QPoint screenPoint = ImagePAPER->mapToGlobal(position);
+    // No scale (no paper, or a zoom that gave an empty bitmap): no point of the paper is shown.
+    if (!(PREVIEWCONTEXT.SCALEX > 0.0) || !(PREVIEWCONTEXT.SCALEY > 0.0))
+        return;
+    const Micrometre x = pixelToMu(position.x(), PREVIEWCONTEXT.SCALEX);
+    const Micrometre y = pixelToMu(position.y(), PREVIEWCONTEXT.SCALEY);
+    const TJOB& job = *CURRENTJOB;
+    if (job.TEMPLATE().GetTemplateNumFromMuXY(x, y) < 0)
+        return;
+    const qint64 n = qint64(job.GetLabelNumFromMuXY(x, y))
+        + job.labelsPerSheet() * qint64(PREVIEWCONTEXT.PAGEINDEX);
+    if (n >= 0 && n <= qint64(job.DATAINFO().LABELCOUNT()) - 1)
+        openPopup(screenPoint);
+}
+
+void TFormMAIN::PopupMenu1Popup()
+{
+    Opentextfile1->setEnabled(CURRENTJOB && !CURRENTJOB->DATAINFO().FULLFILENAME.isEmpty());
+}
+
+void TFormMAIN::Opentextfile1Click()
+{
+    if (CURRENTJOB)
+        openInShell(CURRENTJOB->DATAINFO().FULLFILENAME);
+}
+
+// --- File names and menus ---------------------------------------------------------------------
+
+void TFormMAIN::SETJOBFILENAME(const QString& path)
+{
+    if (path == JOBFILENAME)
+        return;
+    JOBFILENAME = path;
+    const QFileInfo info(path);
+    if (!path.isEmpty() && path.contains(u'/'))
+        globals().JOBFOLDER = info.absolutePath() + u'/';
+}
+
+void TFormMAIN::PanelJOBNAMEResize()
+{
+    PanelPAGESPINBASE->move(PanelJOBNAME->width() - PanelPAGESPINBASE->width() - 1, 1);
+}
+
+void TFormMAIN::File1Click()
+{
+    const bool exists = CURRENTJOB && CURRENTJOB->TEMPLATEEXISTS();
+    for (QAction* a : File1->actions()) {
+        const QString name = a->objectName();
+        if (name == QStringLiteral("Savejob"))
+            enableItem(a, !JOBFILENAME.isEmpty());
+        else if (name == QStringLiteral("SAVEJOBAS") || name == QStringLiteral("CLOSEJOB")
+            || name == QStringLiteral("FORMATLABELS") || name == QStringLiteral("PRINTJOB"))
+            enableItem(a, exists);
+        else if (!a->isSeparator())
+            enableItem(a, true);
+    }
+}
+
+void TFormMAIN::Template1Click()
+{
+    const bool exists = CURRENTJOB && CURRENTJOB->TEMPLATEEXISTS();
+    for (QAction* a : Template1->actions()) {
+        const QString name = a->objectName();
+        if (name == QStringLiteral("Editlayout1") || name == QStringLiteral("SAVETEMPLATE")
+            || name == QStringLiteral("SAVETEMPLATEAS") || name == QStringLiteral("PRINTTEMPLATE"))
+            enableItem(a, exists);
+        else if (!a->isSeparator())
+            enableItem(a, true);
+    }
+}
+
+void TFormMAIN::Data1Click()
+{
+    const bool exists = CURRENTJOB && CURRENTJOB->TEMPLATEEXISTS();
+    const bool data = CURRENTJOB && CURRENTJOB->DATAEXISTS();
+    for (QAction* a : Data1->actions()) {
+        const QString name = a->objectName();
+        if (name == QStringLiteral("OPENDATA") || name == QStringLiteral("REOPENDATA"))
+            enableItem(a, exists);
+        else if (name == QStringLiteral("CLOSEDATA"))
+            enableItem(a, data);
+        else if (!a->isSeparator())
+            enableItem(a, true);
+    }
+}
+
+void TFormMAIN::CLOSEJOBClick()
+{
+    if (!QUERYSAVEJOB())
+        return;
+    TJOB* fresh = FNCREATEJOB(this);
+    delete CURRENTJOB;
+    CURRENTJOB = fresh;
+    SETJOBFILENAME(QString());
+    PanelJOBNAMEResize();
+    SIZEPAPER();
+    SHOWFIRSTPAGE(true);
+}
+
+void TFormMAIN::setCountEdits(qint32 startLabel, qint32 repeat)
+{
+    EditStartLabNum->setText(QString::number(startLabel));
+    EditRepeatLabelNum->setText(QString::number(repeat));
+}
+
+bool TFormMAIN::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        if (watched == EditPAGENUM)
+            runCommand([this] { EditPAGENUMExit(); });
+        else if (watched == EditStartLabNum)
+            runCommand([this] { EditStartLabNumExit(); });
+        else if (watched == EditRepeatLabelNum)
+            runCommand([this] { EditRepeatLabelNumExit(); });
+    } else if (event->type() == QEvent::Resize && watched == PanelJOBNAME) {
+        runCommand([this] { PanelJOBNAMEResize(); });
+    }
+    return TBaseFormOf<QMainWindow>::eventFilter(watched, event);
+}

@@ -1,0 +1,158 @@
+#pragma once
+
+#include "baseform.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class PaperImage;
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QScrollArea;
+class QTimer;
+class QToolButton;
+class TJOB;
+
+// The main window: menus, the top panel with the page box and the start-label and repeat edits,
+// and the sheet preview in a scroll box. It owns the current job (CURRENTJOB) and frees it.
+//
+// Handlers carry the names of the events they answer; each runs through runCommand, so that no
+// exception reaches the event loop.
+class TFormMAIN : public TBaseFormOf<QMainWindow> {
+    Q_OBJECT
+public:
+    // The preview zoom's limits, used by the scale dialog.
+    static constexpr double MAXSCALE = 3.0;
+    static constexpr double MINSCALE = 0.1;
+
+    TFormMAIN();
+    ~TFormMAIN() override;
+
+    // Life cycle.
+    void FormCreate();
+    // The start-up work of the first show: saved state, the last job, the command line, page 1.
+    // Runs once the event loop has started (or at once when a test calls it).
+    void startUp();
+    void FormCloseQuery(bool& canClose);
+    void FormDestroy();
+    void Exit1Click();
+    void About1Click();
+    void TimerCLOSESPLASHTimer();
+
+    // The command line of the program (its arguments after the program path).
+    QStringList parameters;
+    // The job file to reopen, from the file history; the job file of the current job.
+    QString LASTJOBFILENAME;
+    QString JOBFILENAME;
+    bool UPDOWNBUSY = false;
+
+    // Preview and page box.
+    void SIZEPAPER();
+    void MAKEPAPERIMAGE(QFrame* panel);
+    void SHOWFIRSTPAGE(bool redraw);
+    void SHOWLASTPAGE(bool redraw);
+    void redrawPreview();
+    void EditPAGENUMChange();
+    void EditPAGENUMExit();
+    void UpDownPAGENUMClick(bool upperArrow);
+    void UpDownPAGENUMMouseUp();
+    void ButtonFIRSTPAGEClick();
+    void ButtonLASTPAGEClick();
+    void ButtonRELOADDATAClick();
+    void EditStartLabNumChange();
+    void EditStartLabNumExit();
+    void EditRepeatLabelNumChange();
+    void EditRepeatLabelNumExit();
+    void TimerStartAtTimer();
+    void TimerRepeatLabelTimer();
+    void ImagePAPERMouseUp(Qt::MouseButton button, QPoint position);
+    void PopupMenu1Popup();
+    void Opentextfile1Click();
+
+    // File names and the top panel.
+    void SETJOBFILENAME(const QString& path);
+    void PanelJOBNAMEResize();
+
+    // Menus opening: the items are enabled by the state of the job.
+    void File1Click();
+    void Template1Click();
+    void Data1Click();
+
+    void CLOSEJOBClick();
+    // Shows a job's start label and repeat count in their edits.
+    void setCountEdits(qint32 startLabel, qint32 repeat);
+
+    // The splash closes once this window's timer and the About box's have both fired; the
+    // start-up connects the two. splashClosed then makes Help > About available.
+    std::function<void()> splashTimerFired = [] {};
+    void splashClosed();
+    std::function<void()> showAboutModal = [] {};
+    // Whether a document is being printed, and how to open the sheet's menu at a screen point.
+    std::function<bool()> isPrinting = [] { return false; };
+    std::function<void(QPoint)> openPopup;
+    // Opens a file in the program the desktop associates with it.
+    std::function<bool(const QString&)> openInShell;
+
+    // Controls, named as the window defines them.
+    QMenu* File1 = nullptr;
+    QMenu* Template1 = nullptr;
+    QMenu* Data1 = nullptr;
+    QMenu* Options1 = nullptr;
+    QMenu* Help1 = nullptr;
+    QAction* Exit1 = nullptr;
+    QAction* About1 = nullptr;
+    QFrame* PanelJOBNAME = nullptr;
+    QFrame* PanelPAGESPINBASE = nullptr;
+    QScrollArea* ScrollBoxMAIN = nullptr;
+    QFrame* PanelMAINBASE = nullptr;
+    QFrame* PanelPAPER = nullptr;
+    PaperImage* ImagePAPER = nullptr;
+    QLineEdit* EditPAGENUM = nullptr;
+    QWidget* UpDownPAGENUM = nullptr;
+    QToolButton* UpDownPAGENUMUp = nullptr;
+    QToolButton* UpDownPAGENUMDown = nullptr;
+    QPushButton* ButtonFIRSTPAGE = nullptr;
+    QPushButton* ButtonLASTPAGE = nullptr;
+    QPushButton* ButtonRELOADDATA = nullptr;
+    QLineEdit* EditStartLabNum = nullptr;
+    QLineEdit* EditRepeatLabelNum = nullptr;
+    QTimer* TimerStartAt = nullptr;
+    QTimer* TimerRepeatLabel = nullptr;
+    QTimer* TimerCLOSESPLASH = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Opentextfile1 = nullptr;
+
+protected:
+    void FormShow() override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildTopPanel();
+    void buildPreview();
+    QAction* addItem(QMenu* menu, const char* name, const QString& caption);
+    void countEditChange(QLineEdit* edit, QTimer* timer, qint32& field);
+    void countEditExit(QLineEdit* edit, QTimer* timer, qint32& field);
+    void applyCommandLine();
+
+    bool m_started = false;
+};
+
+// The main window while it exists, as the other windows and routines reach it.
+inline TFormMAIN* FormMAIN = nullptr;
+
+// A new job with its defaults, for the main window to own.
+TJOB* FNCREATEJOB(TFormMAIN* owner);
+// A new template of the given paper size (micrometres) for the current job; the preview is laid
+// out again but not drawn.
+bool FNMAKENEWTEMPLATE(qint32 paperWidth, qint32 paperHeight);
+// Redraws the current page of the current job into the preview.
+void UPDATEPREVIEW();

@@ -1,0 +1,74 @@
+#include "startup.h"
+
+#include "mainwindow.h"
+#include "windows.h"
+
+#include "aboutbox.h"
+#include "commonstartup.h"
+
+#include "programvalues.h"
+#include "settingsstore.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+// Time for the window system to show the drawn sheet before the test picture is taken.
+constexpr int screenshotDelayMs = 700;
+
+void takeTestScreenshot(const QString& path)
+{
+    QPixmap picture;
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        picture = screen->grabWindow(0);
+    if (picture.isNull() && FormMAIN)
+        picture = FormMAIN->grab();
+    const bool saved = picture.save(path, "PNG");
+    QCoreApplication::exit(saved ? 0 : 3);
+}
+}
+
+int runVintor(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Tovex"));
+    QCoreApplication::setApplicationName(QStringLiteral("Vintor"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Vintor"));
+    setUpCommon(Program::Vintor);
+    setSettingsStore(
+        std::make_unique<QSettingsStore>(QStringLiteral("Tovex"), QStringLiteral("Vintor")));
+    globals().programFolder = resolveProgramFolder("VINTOR_HOME");
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        globals().screenPixelsPerInch
+            = std::max(1, int(std::lround(screen->logicalDotsPerInchY())));
+
+    // The About box is the splash: on the screen before the other windows are made.
+    auto about = std::make_unique<TFormABOUT>(Program::Vintor);
+    about->setObjectName(QStringLiteral("FormABOUT"));
+    about->show();
+    about->repaint();
+
+    ProgramWindows windows;
+    TFormMAIN& main = *FormMAIN;
+    main.parameters = QCoreApplication::arguments().mid(1);
+
+    const QString screenshot = qEnvironmentVariable("VINTOR_TEST_SCREENSHOT");
+    SplashHandshake splash(*about, [&main, screenshot] {
+        main.splashClosed();
+        if (!screenshot.isEmpty())
+            QTimer::singleShot(screenshotDelayMs, [screenshot] { takeTestScreenshot(screenshot); });
+    });
+    main.splashTimerFired = [&splash] { splash.mainTimerFired(); };
+    main.showAboutModal = [&about] { about->exec(); };
+
+    main.show();
+    const int code = QApplication::exec();
+    main.splashTimerFired = [] {};
+    main.showAboutModal = [] {};
+    return code;
+}

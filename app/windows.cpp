@@ -1,0 +1,55 @@
+#include "windows.h"
+
+#include "helpwindows.h"
+#include "mainwindow.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <functional>
+
+namespace {
+std::vector<QWidget*>& windowList()
+{
+    static std::vector<QWidget*> list;
+    return list;
+}
+
+// The creation list. Each window of a later command joins it here, in the place the start-up
+// order gives it: main window, new paper, scale, layout, printer calibration, software settings,
+// units, label format, built-in help, rich-text help.
+const std::vector<std::function<std::unique_ptr<QWidget>()>>& creationList()
+{
+    static const std::vector<std::function<std::unique_ptr<QWidget>()>> list = {
+        [] { return std::make_unique<TFormMAIN>(); },
+        [] { return std::make_unique<VintorHelpWindow>(); },
+        [] { return std::make_unique<VintorRtfHelpWindow>(); },
+    };
+    return list;
+}
+}
+
+ProgramWindows::ProgramWindows()
+{
+    for (const auto& create : creationList()) {
+        m_windows.push_back(create());
+        windowList().push_back(m_windows.back().get());
+    }
+}
+
+ProgramWindows::~ProgramWindows()
+{
+    windowList().clear();
+    while (!m_windows.empty())
+        m_windows.pop_back();
+}
+
+const std::vector<QWidget*>& programWindows() { return windowList(); }
+
+QWidget* findWindow(const QString& name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name)
+            return w;
+    return nullptr;
+}

@@ -1,0 +1,580 @@
+#include "filecommands.h"
+#include "mainwindow.h"
+#include "paperimage.h"
+#include "previewsize.h"
+#include "shellopen.h"
+#include "softwaresettings.h"
+#include "windows.h"
+
+#include "drawcontext.h"
+#include "job.h"
+#include "programvalues.h"
+#include "registry.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileDevice>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+// Labels of 60 by 30 mm from 10 mm left and top with 2 mm gaps, on A4.
+constexpr Micrometre labelLeft = 10000, labelTop = 10000, labelWidth = 60000, labelHeight = 30000,
+                     gap = 2000;
+
+class MainWindowTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        globals().screenPixelsPerInch = 96;
+        softwareSwitches() = SoftwareSwitches();
+        PREVIEWCONTEXT = TDRAWCONTEXT();
+        makeWindows();
+    }
+    void makeWindows()
+    {
+        windows.reset();
+        windows = std::make_unique<ProgramWindows>();
+        main = FormMAIN;
+        main->openPopup = [this](QPoint p) { popups.push_back(p); };
+        main->openInShell = [this](const QString& p) {
+            opened << p;
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        windows.reset();
+        EngineTest::TearDown();
+    }
+
+    // A sheet of across x down labels on A4, laid out in the preview.
+    void makeSheet(int across, int down)
+    {
+        CURRENTJOB->MAKENEWTEMPLATE(210000, 297000);
+        TTEMPLATE& t = CURRENTJOB->TEMPLATE();
+        t.NUMACROSS = across;
+        t.NUMDOWN = down;
+        t.MULEFT = labelLeft;
+        t.MUTOP = labelTop;
+        t.MULABELWIDTH = labelWidth;
+        t.MULABELHEIGHT = labelHeight;
+        t.MUHGAP = gap;
+        t.MUVGAP = gap;
+        main->SIZEPAPER();
+    }
+    QString writeData(int records, const QString& name = "data.txt")
+    {
+        QByteArray text;
+        for (int i = 0; i < records; ++i)
+            text += "Name " + QByteArray::number(i) + "\r\nStreet\r\nTown\r\n\r\n";
+        const QString path = tempPath(name);
+        EXPECT_TRUE(writeFileBytes(path, text));
+        return path;
+    }
+    void loadData(int records)
+    {
+        ASSERT_TRUE(OPENDATAFILE(writeData(records)));
+        CURRENTJOB->DATAINFO().STARTLABNUM = 1;
+        CURRENTJOB->DATAINFO().RepeatLabelNum = 1;
+    }
+    // The bitmap pixel in the middle of the label at a sheet position.
+    QPoint labelCentre(int position) const
+    {
+        const TTEMPLATE& t = CURRENTJOB->TEMPLATE();
+        const int c = position % t.NUMACROSS, r = position / t.NUMACROSS;
+        const double x = labelLeft + c * (labelWidth + gap) + labelWidth / 2.0;
+        const double y = labelTop + r * (labelHeight + gap) + labelHeight / 2.0;
+        return { int(x * PREVIEWCONTEXT.SCALEX), int(y * PREVIEWCONTEXT.SCALEY) };
+    }
+    void typeInto(QLineEdit* edit, const QString& text)
+    {
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    }
+    bool settingsWritten() { return store().keyExists(globals().REGROOT); }
+
+    std::unique_ptr<ProgramWindows> windows;
+    TFormMAIN* main = nullptr;
+    std::vector<QPoint> popups;
+    QStringList opened;
+};
+
+TEST_F(MainWindowTest, PreviewBitmapIsThePaperAtTheZoom)
+{
+    EXPECT_TRUE(main->PanelMAINBASE->isHidden());
+    makeSheet(3, 7);
+    EXPECT_FALSE(main->PanelMAINBASE->isHidden());
+    ASSERT_NE(main->ImagePAPER, nullptr);
+    EXPECT_EQ(main->ImagePAPER->bitmap().size(), QSize(794, 1123));
+    EXPECT_DOUBLE_EQ(PREVIEWCONTEXT.SCALEX, 794.0 / 210000.0);
+    EXPECT_DOUBLE_EQ(PREVIEWCONTEXT.SCALEY, 1123.0 / 297000.0);
+    EXPECT_EQ(PREVIEWCONTEXT.MURIGHT, 210000);
+    EXPECT_FALSE(PREVIEWCONTEXT.TOPRINTER);
+
+    PREVIEWCONTEXT.FONTSCALE = 0.5;
+    main->SIZEPAPER();
+    EXPECT_EQ(main->ImagePAPER->bitmap().size(), QSize(397, 562));
+}
+
+TEST_F(MainWindowTest, RedrawShowsTheSheetAndResetsAPageBeyondTheLast)
+{
+    makeSheet(3, 4);
+    loadData(30); // 3 pages
+    main->SHOWLASTPAGE(true);
+    EXPECT_EQ(PREVIEWCONTEXT.PAGEINDEX, 2);
+    EXPECT_EQ(main->EditPAGENUM->text(), "3");
+    const QImage& bitmap = main->ImagePAPER->bitmap();
+    bool drawn = false;
+    for (int y = 0; y < bitmap.height() && !drawn; y += 2)
+        for (int x = 0; x < bitmap.width() && !drawn; x += 2)
+            drawn = bitmap.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_TRUE(drawn);
+
+    // The repeat count lowered so that 2 pages remain: page 1 is drawn, the edit still reads 3.
+    CURRENTJOB->DATAINFO().RepeatLabelNum = 1;
+    ASSERT_TRUE(OPENDATAFILE(writeData(20)));
+    UPDATEPREVIEW();
+    EXPECT_EQ(PREVIEWCONTEXT.PAGEINDEX, 0);
+    EXPECT_EQ(main->EditPAGENUM->text(), "3");
+}
+
+TEST_F(MainWindowTest, PageEditAsTyped)
+{
+    makeSheet(3, 4);
+    loadData(60); // 5 pages
+    main->SHOWFIRSTPAGE(true);
+
+    typeInto(main->EditPAGENUM, "-2");
+    EXPECT_EQ(main->EditPAGENUM->text(), "2");
+    EXPECT_EQ(PREVIEWCONTEXT.PAGEINDEX, 1);
+
+    typeInto(main->EditPAGENUM, "9");
+    EXPECT_EQ(main->EditPAGENUM->text(), "2");
+    EXPECT_EQ(PREVIEWCONTEXT.PAGEINDEX, 1);
+    EXPECT_TRUE(prompt.boxes.empty());
+
+    typeInto(main->EditPAGENUM, "x");
+    ASSERT_EQ(prompt.boxes.size(), 1u);
+    EXPECT_EQ(prompt.boxes[0].text, "x is not a valid value.");
+    EXPECT_EQ(prompt.boxes[0].kind, Prompt::Kind::Error);
+    EXPECT_EQ(main->EditPAGENUM->text(), "2");
+
+    // Emptied: page 1 at once, the edit stays empty until it is left.
+    typeInto(main->EditPAGENUM, "4");
+    QTest::keyClick(main->EditPAGENUM, Qt::Key_Backspace);
+    EXPECT_EQ(main->EditPAGENUM->text(), "");
+    EXPECT_EQ(PREVIEWCONTEXT.PAGEINDEX, 0);
+    main->EditPAGENUMExit();
+    EXPECT_EQ(main->EditPAGENUM->text(), "1");
+
+    // The spinner: the lower arrow goes forward, the upper back, within the pages.
+    main->UpDownPAGENUMClick(false);
+    main->UpDownPAGENUMMouseUp();
+    EXPECT_EQ(main->EditPAGENUM->text(), "2");
+    EXPECT_EQ(PREVIEWCONTEXT.PAGEINDEX, 1);
+    main->ButtonLASTPAGEClick();
+    main->UpDownPAGENUMClick(false);
+    EXPECT_EQ(main->EditPAGENUM->text(), "5");
+    main->UpDownPAGENUMClick(true);
+    EXPECT_EQ(main->EditPAGENUM->text(), "4");
+    main->ButtonFIRSTPAGEClick();
+    EXPECT_EQ(PREVIEWCONTEXT.PAGEINDEX, 0);
+}
+
+TEST_F(MainWindowTest, PageEditWithoutData)
+{
+    makeSheet(3, 4);
+    main->SHOWFIRSTPAGE(true);
+    typeInto(main->EditPAGENUM, "1");
+    EXPECT_EQ(main->EditPAGENUM->text(), "1");
+    EXPECT_EQ(PREVIEWCONTEXT.PAGEINDEX, 0);
+    main->UpDownPAGENUMClick(false);
+    EXPECT_EQ(main->EditPAGENUM->text(), "1");
+}
+
+TEST_F(MainWindowTest, StartLabelTypedBeyondTheSheetIsCutWhenTheTimerFires)
+{
+    makeSheet(3, 4); // 12 labels
+    loadData(5);
+    typeInto(main->EditStartLabNum, "2");
+    EXPECT_EQ(CURRENTJOB->DATAINFO().STARTLABNUM, 2);
+    EXPECT_TRUE(main->TimerStartAt->isActive());
+    QTest::keyClicks(main->EditStartLabNum, "0");
+    EXPECT_EQ(main->EditStartLabNum->text(), "20");
+    EXPECT_EQ(CURRENTJOB->DATAINFO().STARTLABNUM, 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !main->TimerStartAt->isActive(); }, 3000));
+    EXPECT_EQ(main->EditStartLabNum->text(), "12");
+    EXPECT_EQ(CURRENTJOB->DATAINFO().STARTLABNUM, 12);
+}
+
+TEST_F(MainWindowTest, RepeatTimerRunsFromTheFirstKeystroke)
+{
+    makeSheet(3, 4);
+    loadData(5);
+    typeInto(main->EditRepeatLabelNum, "3");
+    EXPECT_EQ(CURRENTJOB->DATAINFO().RepeatLabelNum, 3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !main->TimerRepeatLabel->isActive(); }, 3000));
+    EXPECT_EQ(main->EditRepeatLabelNum->text(), "3");
+
+    QTest::keyClicks(main->EditRepeatLabelNum, "4");
+    EXPECT_EQ(CURRENTJOB->DATAINFO().RepeatLabelNum, 3);
+    ASSERT_TRUE(main->TimerRepeatLabel->isActive());
+    QTest::qWait(400);
+    // A second keystroke does not start the second over.
+    QTest::keyClick(main->EditRepeatLabelNum, Qt::Key_Backspace);
+    QTest::keyClicks(main->EditRepeatLabelNum, "4");
+    EXPECT_LE(main->TimerRepeatLabel->remainingTime(), 700);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !main->TimerRepeatLabel->isActive(); }, 3000));
+    EXPECT_EQ(main->EditRepeatLabelNum->text(), "12");
+    EXPECT_EQ(CURRENTJOB->DATAINFO().RepeatLabelNum, 12);
+}
+
+TEST_F(MainWindowTest, CountEditsCorrectBadTextOnExit)
+{
+    makeSheet(3, 4);
+    const std::pair<QString, QString> rows[] = { { "0", "1" }, { "", "1" }, { "-5", "5" },
+        { "abc", "1" }, { "99999999999999999999", "12" } };
+    for (const auto& [typed, corrected] : rows) {
+        typeInto(main->EditRepeatLabelNum, typed);
+        main->EditRepeatLabelNumExit();
+        EXPECT_EQ(main->EditRepeatLabelNum->text(), corrected) << typed.toStdString();
+        EXPECT_FALSE(main->TimerRepeatLabel->isActive());
+        typeInto(main->EditStartLabNum, typed);
+        main->EditStartLabNumExit();
+        EXPECT_EQ(main->EditStartLabNum->text(), corrected) << typed.toStdString();
+        EXPECT_EQ(CURRENTJOB->DATAINFO().STARTLABNUM, corrected.toInt());
+    }
+    EXPECT_TRUE(prompt.boxes.empty());
+}
+
+TEST_F(MainWindowTest, RightClickMenuOnlyOnALabelHoldingARecord)
+{
+    makeSheet(3, 4);
+    loadData(5);
+    CURRENTJOB->DATAINFO().STARTLABNUM = 3; // records on positions 2 to 6
+    struct Row {
+        const char* what;
+        int position;
+        Qt::MouseButton button;
+        bool menu;
+    };
+    const Row rows[] = { { "before the start label", 1, Qt::RightButton, false },
+        { "the start label", 2, Qt::RightButton, true },
+        { "the last record", 6, Qt::RightButton, true },
+        { "after the last record", 7, Qt::RightButton, false },
+        { "left button", 3, Qt::LeftButton, false } };
+    for (const Row& r : rows) {
+        popups.clear();
+        main->ImagePAPERMouseUp(r.button, labelCentre(r.position));
+        EXPECT_EQ(popups.size(), r.menu ? 1u : 0u) << r.what;
+    }
+    // The margin between two labels.
+    popups.clear();
+    const QPoint a = labelCentre(2), b = labelCentre(3);
+    main->ImagePAPERMouseUp(Qt::RightButton, { (a.x() + b.x()) / 2, a.y() });
+    EXPECT_TRUE(popups.empty());
+
+    // A later page: position 0 of page 2 is sheet position 12, record 10.
+    ASSERT_TRUE(OPENDATAFILE(writeData(20)));
+    PREVIEWCONTEXT.PAGEINDEX = 1;
+    popups.clear();
+    main->ImagePAPERMouseUp(Qt::RightButton, labelCentre(0));
+    EXPECT_EQ(popups.size(), 1u);
+    PREVIEWCONTEXT.PAGEINDEX = 2;
+    popups.clear();
+    main->ImagePAPERMouseUp(Qt::RightButton, labelCentre(0));
+    EXPECT_TRUE(popups.empty());
+}
+
+TEST_F(MainWindowTest, OpenTextFileFollowsTheDataFile)
+{
+    makeSheet(3, 4);
+    loadData(5);
+    main->PopupMenu1Popup();
+    EXPECT_TRUE(main->Opentextfile1->isEnabled());
+    main->Opentextfile1Click();
+    EXPECT_EQ(opened, QStringList { CURRENTJOB->DATAINFO().FULLFILENAME });
+    CURRENTJOB->CLEARDATA();
+    main->PopupMenu1Popup();
+    EXPECT_FALSE(main->Opentextfile1->isEnabled());
+}
+
+TEST_F(MainWindowTest, DataFileOpensInItsProgramOnlyWhenItCannotRun)
+{
+    QStringList urls;
+    const auto opener = [&](const QUrl& u) {
+        urls << u.toLocalFile();
+        return true;
+    };
+    const QString data = writeData(1);
+    EXPECT_TRUE(openDataFileInShell(data, opener));
+    const QString script = writeData(1, "run.txt");
+    QFile(script).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    EXPECT_FALSE(openDataFileInShell(script, opener));
+    EXPECT_FALSE(openDataFileInShell(temp.path(), opener));
+    EXPECT_FALSE(openDataFileInShell(tempPath("missing.txt"), opener));
+    EXPECT_FALSE(openDataFileInShell(QString(), opener));
+    EXPECT_EQ(urls, QStringList { data });
+}
+
+TEST_F(MainWindowTest, ReloadDataReadsTheFileAgainAndShowsPageOne)
+{
+    makeSheet(3, 4);
+    loadData(5);
+    const QString path = CURRENTJOB->DATAINFO().FULLFILENAME;
+    CURRENTJOB->setALTERED(false);
+    CURRENTJOB->TEMPLATE().ALTERED = false;
+    writeData(30);
+    PREVIEWCONTEXT.PAGEINDEX = 0;
+    main->EditPAGENUM->setText("7");
+    main->ButtonRELOADDATAClick();
+    EXPECT_EQ(CURRENTJOB->DATAINFO().LABELCOUNT(), 30);
+    EXPECT_EQ(CURRENTJOB->DATAINFO().FULLFILENAME, path);
+    EXPECT_EQ(main->EditPAGENUM->text(), "1");
+    // The same file again leaves the job unchanged, and a changed job changed.
+    EXPECT_FALSE(CURRENTJOB->ALTERED());
+    CURRENTJOB->setALTERED(true);
+    main->ButtonRELOADDATAClick();
+    EXPECT_TRUE(CURRENTJOB->ALTERED());
+    EXPECT_TRUE(prompt.boxes.empty());
+
+    // A data file that has gone: the warning, and the job keeps its name.
+    QFile::remove(path);
+    main->ButtonRELOADDATAClick();
+    ASSERT_EQ(prompt.boxes.size(), 1u);
+    EXPECT_EQ(prompt.boxes[0].text, "Cannot find data file '" + path + "'");
+}
+
+TEST_F(MainWindowTest, ZeroZoomAndHugePaperAreSafe)
+{
+    makeSheet(3, 4);
+    loadData(5);
+    PREVIEWCONTEXT.FONTSCALE = 0.0;
+    main->SIZEPAPER();
+    EXPECT_TRUE(main->ImagePAPER->bitmap().isNull());
+    UPDATEPREVIEW();
+    main->ImagePAPERMouseUp(Qt::RightButton, { 100, 100 });
+    EXPECT_TRUE(popups.empty());
+
+    PREVIEWCONTEXT.FONTSCALE = 3.0;
+    CURRENTJOB->MAKENEWTEMPLATE(2000000000, 2000000000);
+    main->SIZEPAPER();
+    const QSize size = main->ImagePAPER->bitmap().size();
+    EXPECT_LE(qint64(size.width()) * size.height(), maxPreviewPixels);
+    EXPECT_GT(size.width(), 0);
+    UPDATEPREVIEW();
+}
+
+struct CloseCase {
+    const char* what;
+    bool jobChanged, templateChanged;
+    std::vector<bool> printing; // answers of isPrinting in turn (then false)
+    std::vector<Prompt::Button> answers;
+    QStringList boxes;
+    bool closes, writes, aborts;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.what; }
+
+class CloseRequest : public MainWindowTest, public ::testing::WithParamInterface<CloseCase> { };
+
+const QString printQuestion = "Printing in operation.\n\rDo you wish to abort print job?";
+
+TEST_P(CloseRequest, AsksAndWritesTheSettingsOnlyWhenClosing)
+{
+    const CloseCase& c = GetParam();
+    CURRENTJOB->setALTERED(c.jobChanged);
+    CURRENTJOB->TEMPLATE().ALTERED = c.templateChanged;
+    auto printing = std::make_shared<std::vector<bool>>(c.printing);
+    main->isPrinting = [printing] {
+        if (printing->empty())
+            return false;
+        const bool p = printing->front();
+        printing->erase(printing->begin());
+        return p;
+    };
+    prompt.answers.assign(c.answers.begin(), c.answers.end());
+    bool canClose = true;
+    main->FormCloseQuery(canClose);
+    EXPECT_EQ(canClose, c.closes) << c.what;
+    EXPECT_EQ(prompt.texts(), c.boxes) << c.what;
+    EXPECT_EQ(settingsWritten(), c.writes) << c.what;
+    EXPECT_EQ(globals().PRINTABORT, c.aborts) << c.what;
+    if (c.writes) {
+        EXPECT_EQ(readRegString(RegKeys::Settings, RegKeys::SaveSettings, {}), "True");
+        EXPECT_EQ(readRegString(RegKeys::Settings, RegKeys::MainScale, {}), "1");
+        EXPECT_EQ(readRegString(RegKeys::Settings, RegKeys::Units, {}), "milimeters");
+        EXPECT_EQ(readRegString(RegKeys::Files, RegKeys::SaveFileInfo, {}), "True");
+        EXPECT_FALSE(readRegString(RegKeys::Files, RegKeys::AppLocation, {}).isEmpty());
+        EXPECT_EQ(readRegString(RegKeys::DeskTop, RegKeys::SaveDeskTop, {}), "True");
+        EXPECT_EQ(
+            readRegString(RegKeys::deskTopWindow("FormMAIN"), RegKeys::FirstTime, {}), "True");
+    }
+}
+
+using B = Prompt::Button;
+INSTANTIATE_TEST_SUITE_P(Table, CloseRequest,
+    ::testing::Values(CloseCase { "unchanged", false, false, {}, {}, {}, true, true, false },
+        CloseCase { "changed job, Cancel", true, false, {}, { B::Cancel },
+            { "Save current job first?" }, false, false, false },
+        CloseCase { "changed job, No", true, false, {}, { B::No }, { "Save current job first?" },
+            true, true, false },
+        CloseCase { "changed template, Cancel: no job question", false, true, {}, { B::Cancel },
+            { "Save current template first?" }, false, false, false },
+        CloseCase { "changed template, No: then the job", false, true, {}, { B::No, B::Cancel },
+            { "Save current template first?", "Save current job first?" }, false, false, false },
+        CloseCase { "Cancel asks nothing about the print", true, false, { true }, { B::Cancel },
+            { "Save current job first?" }, false, false, false },
+        CloseCase { "printing, No", false, false, { true }, { B::No }, { printQuestion }, false,
+            false, false },
+        CloseCase { "printing, Yes", false, false, { true, true }, { B::Yes }, { printQuestion },
+            false, false, true },
+        CloseCase { "printing, Yes after the print ended", false, false, { true, false },
+            { B::Yes }, { printQuestion }, true, true, false }));
+
+TEST_F(MainWindowTest, AFailedSaveAtCloseKeepsTheProgramOpen)
+{
+    CURRENTJOB->setALTERED(true);
+    main->SETJOBFILENAME(tempPath("gone/Shop.VNJ"));
+    prompt.answers = { Prompt::Button::Yes };
+    bool canClose = true;
+    main->FormCloseQuery(canClose);
+    EXPECT_FALSE(canClose);
+    ASSERT_EQ(prompt.boxes.size(), 2u);
+    EXPECT_EQ(prompt.boxes[1].text, "Cannot find path \"" + tempPath("gone/") + "\"");
+    EXPECT_FALSE(settingsWritten());
+}
+
+TEST_F(MainWindowTest, UnbuiltMenuItemsStayDisabled)
+{
+    makeSheet(3, 4);
+    main->File1Click();
+    main->Template1Click();
+    main->Data1Click();
+    EXPECT_TRUE(main->Exit1->isEnabled());
+    for (QMenu* menu : { main->File1, main->Template1, main->Data1, main->Options1 })
+        for (QAction* a : menu->actions()) {
+            const bool alwaysOn = a == main->Exit1 || a->isSeparator();
+            EXPECT_TRUE(alwaysOn || !a->isEnabled()) << a->objectName().toStdString();
+        }
+    EXPECT_FALSE(main->About1->isEnabled());
+}
+
+TEST_F(MainWindowTest, StartUpGoesOnPastBadStoredSettings)
+{
+    WRITEREGSTRING(RegKeys::Settings, RegKeys::MainScale, "abc");
+    WRITEREGSTRING(RegKeys::Settings, RegKeys::ShowTemplate, "False");
+    WRITEREGSTRING(RegKeys::Settings, RegKeys::ShowLabel, "False");
+    WRITEREGSTRING(RegKeys::DeskTop + "\\FormMAIN", RegKeys::Left, "x");
+    WRITEREGSTRING(RegKeys::Format, RegKeys::BorderLeft, "2.5");
+    makeWindows();
+    ASSERT_NE(CURRENTJOB, nullptr);
+    main->startUp();
+    EXPECT_DOUBLE_EQ(PREVIEWCONTEXT.FONTSCALE, 1.0);
+    EXPECT_TRUE(softwareSwitches().showTemplate);
+    EXPECT_FALSE(softwareSwitches().showLabel);
+    EXPECT_EQ(main->EditPAGENUM->text(), "1");
+    EXPECT_EQ(main->EditStartLabNum->text(), "1");
+    EXPECT_EQ(CURRENTJOB->DATAINFO().STARTLABNUM, 1);
+    EXPECT_EQ(CURRENTJOB->DATAINFO().RepeatLabelNum, 1);
+    EXPECT_TRUE(prompt.boxes.empty());
+}
+
+TEST_F(MainWindowTest, StoredZoomIsKeptWithinTheLimits)
+{
+    const std::pair<QString, double> rows[] = { { "0.5", 0.5 }, { "1,5", 1.5 }, { "0", 0.1 },
+        { "-2", 0.1 }, { "99", 3.0 }, { "nan", 1.0 } };
+    for (const auto& [text, zoom] : rows) {
+        WRITEREGSTRING(RegKeys::Settings, RegKeys::MainScale, text);
+        FNLOADSETTINGS();
+        EXPECT_DOUBLE_EQ(PREVIEWCONTEXT.FONTSCALE, zoom) << text.toStdString();
+    }
+    WRITEREGSTRING(RegKeys::Settings, RegKeys::SaveSettings, "False");
+    WRITEREGSTRING(RegKeys::Settings, RegKeys::MainScale, "2");
+    FNLOADSETTINGS();
+    EXPECT_FALSE(softwareSwitches().saveSettings);
+    EXPECT_DOUBLE_EQ(PREVIEWCONTEXT.FONTSCALE, 1.0);
+}
+
+TEST_F(MainWindowTest, CommandLineWithAMissingFileDoesNothing)
+{
+    main->parameters = { "/T=" + tempPath("none.VNT"), "/D=" + writeData(3) };
+    main->startUp();
+    EXPECT_FALSE(CURRENTJOB->TEMPLATEEXISTS());
+    EXPECT_FALSE(CURRENTJOB->DATAEXISTS());
+    EXPECT_TRUE(prompt.boxes.empty());
+}
+
+TEST_F(MainWindowTest, CommandLineOpensTemplateAndData)
+{
+    {
+        TJOB maker;
+        maker.MAKENEWTEMPLATE(210000, 297000);
+        maker.TEMPLATE().NUMACROSS = 3;
+        maker.TEMPLATE().NUMDOWN = 4;
+        maker.TEMPLATE().MULABELWIDTH = labelWidth;
+        maker.TEMPLATE().MULABELHEIGHT = labelHeight;
+        ASSERT_TRUE(maker.SAVETEMPLATETOFILE(tempPath("sheet.VNT")));
+    }
+    main->parameters = { "/T=" + tempPath("sheet.VNT"), "/D=" + writeData(30) };
+    main->startUp();
+    EXPECT_TRUE(CURRENTJOB->TEMPLATEEXISTS());
+    EXPECT_EQ(CURRENTJOB->TEMPLATE().NUMACROSS, 3);
+    EXPECT_EQ(CURRENTJOB->DATAINFO().LABELCOUNT(), 30);
+    EXPECT_EQ(CURRENTJOB->PAGECOUNT(), 3);
+    EXPECT_EQ(main->ImagePAPER->bitmap().size(), QSize(794, 1123));
+    EXPECT_EQ(main->EditPAGENUM->text(), "1");
+    EXPECT_TRUE(prompt.boxes.empty());
+}
+
+TEST_F(MainWindowTest, ShowPlacesTheWindowThenStartsUp)
+{
+    main->show();
+    EXPECT_FALSE(main->FIRSTTIME);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main->ImagePAPER != nullptr; }, 2000));
+    EXPECT_EQ(main->EditPAGENUM->text(), "1");
+    main->hide();
+}
+}
+
+namespace {
+TEST_F(MainWindowTest, WindowsAreMadeInOrderAndFoundByName)
+{
+    const std::vector<QWidget*>& list = programWindows();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0], main);
+    EXPECT_EQ(list[1]->objectName(), "FormHELP");
+    EXPECT_EQ(list[2]->objectName(), "FormRTFHelp");
+    EXPECT_EQ(findWindow("FormMAIN"), main);
+    EXPECT_EQ(findWindow("FormHELP"), list[1]);
+    // The built-in help takes part in the placement; the rich-text window does not.
+    EXPECT_NE(dynamic_cast<TBASEFORM*>(list[1]), nullptr);
+    EXPECT_EQ(dynamic_cast<TBASEFORM*>(list[2]), nullptr);
+    EXPECT_EQ(findWindow("FormNONE"), nullptr);
+}
+
+TEST_F(MainWindowTest, SavedPlacementComesBackAtTheNextStart)
+{
+    main->setGeometry(40, 50, 700, 600);
+    main->FIRSTTIME = false;
+    bool canClose = true;
+    main->FormCloseQuery(canClose);
+    ASSERT_TRUE(canClose);
+    EXPECT_EQ(readRegString(RegKeys::deskTopWindow("FormMAIN"), RegKeys::Left, {}), "40");
+    EXPECT_EQ(readRegString(RegKeys::deskTopWindow("FormHELP"), RegKeys::Visible, {}), "False");
+
+    makeWindows();
+    EXPECT_TRUE(main->FIRSTTIME);
+    FNLOADDESKTOP();
+    EXPECT_EQ(main->geometry(), QRect(40, 50, 700, 600));
+    EXPECT_FALSE(main->FIRSTTIME);
+}
+}

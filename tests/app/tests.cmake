@@ -1,0 +1,30 @@
+# The real program on a virtual X display: the sample sheet must show labels with text. Needs Xvfb
+# (installed by tools/bootstrap.sh).
+if(TARGET vintor)
+  add_executable(screenshot_check ${CMAKE_CURRENT_LIST_DIR}/realwindow/screenshot_check.cpp)
+  target_link_libraries(screenshot_check PRIVATE Qt6::Gui)
+  find_program(XVFB_PROGRAM Xvfb)
+  if(XVFB_PROGRAM)
+    add_test(NAME vintor_real_window
+             COMMAND ${CMAKE_CURRENT_LIST_DIR}/realwindow/run_vintor_screenshot.sh
+                     $<TARGET_FILE:vintor> $<TARGET_FILE:screenshot_check>
+                     ${PROJECT_SOURCE_DIR}/examples ${CMAKE_BINARY_DIR}/vintor_real_window.png)
+    # The program's own leak report is not this test's concern; its sanitizers still abort on error.
+    set_tests_properties(vintor_real_window PROPERTIES TIMEOUT 120
+                         ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  endif()
+endif()
+
+# The window tests type into edits and wait for timers with Qt Test.
+if(TARGET app_tests)
+  target_link_libraries(app_tests PRIVATE Qt6::Test)
+endif()
+
+# Writes the sample template of examples/ again (run by hand; see the source).
+add_executable(make_sample_template ${CMAKE_CURRENT_LIST_DIR}/realwindow/make_sample_template.cpp)
+target_include_directories(make_sample_template PRIVATE ${CMAKE_CURRENT_LIST_DIR}/realwindow)
+target_link_libraries(make_sample_template PRIVATE vintor_engine)
+if(TARGET app_tests)
+  target_include_directories(app_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/realwindow)
+  target_compile_definitions(app_tests PRIVATE VINTOR_EXAMPLES="${PROJECT_SOURCE_DIR}/examples")
+endif()
