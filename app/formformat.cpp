@@ -379,8 +379,8 @@ TFormFORMAT::TFormFORMAT(QWidget* parent)
     PanelBOTTOMBAR = new BottomBar;
     ButtonOK = PanelBOTTOMBAR->addButton(QStringLiteral("OK"));
     ButtonCANCEL = PanelBOTTOMBAR->addButton(QStringLiteral("Cancel"));
-    ButtonOK->setDefault(true);
     main->addWidget(PanelBOTTOMBAR);
+    ButtonOK->setDefault(true); // once in the dialog, which then knows it as its default button
 
     FontDialog1 = new LabelFontDialog(this);
     ColorDialogBORDER = new QColorDialog(this);

@@ -8,6 +8,7 @@
 #include "registry.h"
 #include "settingsstore.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -15,11 +16,13 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -312,6 +315,22 @@ TEST_F(FormFormatTest, OkWithoutChangesMarksTheJobChangedAndInInchesMovesTheBord
     // 2000 micrometres show as 0.079 inches, which are 2007 micrometres.
     EXPECT_EQ(info().MUBORDERLEFT, 2007);
     EXPECT_EQ(info().MUBORDERWIDTH, 102);
+    EXPECT_TRUE(job->ALTERED());
+}
+
+TEST_F(FormFormatTest, ShowModalRunsTheDialogModallyUntilOk)
+{
+    form->setModalRunner(nullptr); // the real modal loop
+    form->EditBLEFT->setText("9"); // a show refills it
+    QTimer::singleShot(0, form.get(), [this] {
+        EXPECT_EQ(form->EditBLEFT->text(), "2");
+        // Enter in an edit is OK, the default button.
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(form->EditBLEFT, &enter);
+        if (form->isVisible())
+            form->reject(); // no hang when Enter missed
+    });
+    EXPECT_EQ(form->ShowModal(), QDialog::Accepted);
     EXPECT_TRUE(job->ALTERED());
 }
 
