@@ -25,6 +25,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImageReader>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -159,6 +161,7 @@ LabelFontDialog::LabelFontDialog(QWidget* parent)
     m_fontChooser->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     m_fontChooser->setWindowFlags(Qt::Widget);
     m_fontChooser->setSizeGripEnabled(false);
+    m_fontChooser->installEventFilter(this);
     layout->addWidget(m_fontChooser);
 
     auto* colorRow = new QHBoxLayout;
@@ -175,6 +178,25 @@ LabelFontDialog::LabelFontDialog(QWidget* parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     setLabelFont(m_font);
+}
+
+bool LabelFontDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // The embedded font dialog would take Esc and Enter for itself (Esc hiding it inside this
+    // window); they belong to this dialog.
+    if (watched == m_fontChooser && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Cancel)) {
+            reject();
+            return true;
+        }
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void LabelFontDialog::setLabelFont(const TFont& font)

@@ -61,6 +61,9 @@ public:
     QFontDialog* fontChooser() const { return m_fontChooser; }
     QComboBox* colorChooser() const { return m_colorChooser; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void fillColors(qint32 current);
 

@@ -492,6 +492,25 @@ TEST_F(FormFormatTest, FontChoiceReplacesOnlyWhatWasChanged)
     EXPECT_EQ(chosen.pitch, TFontPitch::Fixed);
 }
 
+TEST_F(FormFormatTest, EscAndEnterInTheFontDialogEndTheWholeFontDialog)
+{
+    LabelFontDialog& fonts = *form->FontDialog1;
+    struct KeyCase {
+        Qt::Key key;
+        int result;
+    };
+    for (const KeyCase& c : { KeyCase { Qt::Key_Escape, QDialog::Rejected },
+             KeyCase { Qt::Key_Return, QDialog::Accepted } }) {
+        fonts.show();
+        QWidget* inner = fonts.fontChooser()->focusWidget();
+        QKeyEvent key(QEvent::KeyPress, c.key, Qt::NoModifier);
+        QApplication::sendEvent(inner ? inner : fonts.fontChooser(), &key);
+        EXPECT_FALSE(fonts.isVisible()) << c.key;
+        EXPECT_EQ(fonts.result(), c.result) << c.key;
+        EXPECT_FALSE(fonts.fontChooser()->isHidden()) << c.key;
+    }
+}
+
 TEST(LabelFontChoice, AChosenSizeStaysWithinWhatAJobFileHolds)
 {
     globals().screenPixelsPerInch = 96;
