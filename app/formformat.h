@@ -77,8 +77,9 @@ private:
 // instance lives for the whole run; each show refills every control from CURRENTJOB. The bottom
 // bar keeps OK and Cancel centred 16 pixels apart itself.
 //
-// The main window's format command:
-//     if (FormFORMAT->ShowModal() == QDialog::Accepted)
+// The window is named "FormFORMAT". The main window's format command:
+//     auto* form = static_cast<TFormFORMAT*>(findWindow(QStringLiteral("FormFORMAT")));
+//     if (form && form->ShowModal() == QDialog::Accepted)
 //         UPDATEPREVIEW();
 // OK has then stored the format into CURRENTJOB and marked the job changed. A picture chosen with
 // "Browse..." is in the job at once, whatever the dialog ends with.
@@ -90,7 +91,9 @@ public:
     // Shows the dialog modally through the modal runner (exec() unless replaced); returns
     // QDialog::Accepted when it ended with OK.
     int ShowModal();
-    // Replaces how this dialog and its font, colour and picture dialogs are run (tests).
+    // Replaces how this dialog and its font, colour and picture dialogs are run (tests); nullptr
+    // puts exec() back. Given this dialog, a runner shows it (which refills it), works it and
+    // returns its result().
     void setModalRunner(ModalRunner runner);
 
     // Fills the controls from CURRENTJOB (nothing without a job); runs before every show.
