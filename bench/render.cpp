@@ -4,12 +4,18 @@
 // same kind of PDF device with none of the renderer's logic (no measuring, fitting or clipping).
 //
 //   vintor_bench_render generate N FOLDER
-//       writes FOLDER/addresses-N.txt (the label data file), FOLDER/addresses-N.csv and
+//       writes FOLDER/addresses-N.txt (the label data file), FOLDER/addresses-N.VNJ (a job file of
+//       the comparison's sheet and format over that data file), FOLDER/addresses-N.VNT (the
+//       sheet as a template file), FOLDER/addresses-N.csv and
 //       FOLDER/addresses-N.glabels (the same addresses and sheet for gLabels)
-//   vintor_bench_render render --data FILE [--sheet NUMBERS] [--out FILE.pdf] [--no-limit]
-//       NUMBERS: paper width, paper height, across, down, left, top, label width, label height,
-//       horizontal gap, vertical gap, all micrometres but the counts, comma separated. Without
-//       --sheet: US-Letter, 3 across and 10 down, 2.625 x 1 inch labels.
+//   vintor_bench_render render [--job FILE.VNJ] [--template FILE.VNT] [--sheet NUMBERS]
+//                              [--data FILE] [--out FILE.pdf] [--no-limit]
+//       A job file brings its sheet, format, data file, start label and repeat count; --data
+//       replaces its data file. Otherwise the sheet comes from the template file or from NUMBERS
+//       (paper width, paper height, across, down, left, top, label width, label height,
+//       horizontal gap, vertical gap, all micrometres but the counts, comma separated), else it is
+//       US-Letter, 3 across and 10 down, 2.625 x 1 inch labels; the format is the comparison's
+//       and --data is needed.
 
 #include "canvas.h"
 #include "drawcontext.h"
@@ -123,6 +129,47 @@ struct Sheet {
 // object is placed.
 const Micrometre textInset = FNINCHESTOMU(0.0625);
 
+// The format of the comparison: the default label font ("COURIER NEW" 12 points bold, drawn with
+// Liberation Mono), text at the top left, shrunk to fit, no border and no picture.
+void comparisonFormat(TJOBINFO& f)
+{
+    f.MUBORDERLEFT = f.MUBORDERTOP = f.MUBORDERRIGHT = f.MUBORDERBOTTOM = textInset;
+    f.TEXTALIGNHORIZ = 0;
+    f.TEXTALIGNVERT = 0;
+    f.TEXTJUSTIFY = 0;
+    f.TEXTSHRINKTOFIT = true;
+    f.SHOWBORDER = false;
+    f.ShowPic = false;
+    f.FONT = defaultLabelFont();
+}
+
+void applySheet(TJOB& job, const Sheet& sheet)
+{
+    job.MAKENEWTEMPLATE(sheet.paperWidth, sheet.paperHeight);
+    TTEMPLATE& t = job.TEMPLATE();
+    t.NUMACROSS = sheet.across;
+    t.NUMDOWN = sheet.down;
+    t.MULEFT = sheet.left;
+    t.MUTOP = sheet.top;
+    t.MULABELWIDTH = sheet.labelWidth;
+    t.MULABELHEIGHT = sheet.labelHeight;
+    t.MUHGAP = sheet.hGap;
+    t.MUVGAP = sheet.vGap;
+}
+
+bool loadData(TJOB& job, const QString& dataFile)
+{
+    TDATAINFO& d = job.DATAINFO();
+    if (!dataFile.isEmpty())
+        d.FULLFILENAME = QFileInfo(dataFile).absoluteFilePath();
+    if (!d.LOADDATA()) {
+        std::fprintf(stderr, "cannot read the data file %s %s\n", qPrintable(d.FULLFILENAME),
+            qPrintable(d.loadError()));
+        return false;
+    }
+    return true;
+}
+
 int generate(quint32 count, const QString& folder)
 {
     const QString base = folder + QString("/addresses-%1").arg(count);
@@ -155,7 +202,17 @@ int generate(quint32 count, const QString& folder)
         std::fprintf(stderr, "cannot write %s.*\n", qPrintable(base));
         return 1;
     }
-    std::printf("%s.txt, .csv, .glabels: %u records\n", qPrintable(base), count);
+    TJOB job;
+    applySheet(job, Sheet());
+    comparisonFormat(job.JOBINFO());
+    job.DATAINFO().FULLFILENAME = QFileInfo(base + ".txt").absoluteFilePath();
+    job.DATAINFO().STARTLABNUM = 1;
+    job.DATAINFO().RepeatLabelNum = 1;
+    if (!job.SAVETOFILE(base + ".VNJ") || !job.SAVETEMPLATETOFILE(base + ".VNT")) {
+        std::fprintf(stderr, "cannot write %s.VNJ or .VNT\n", qPrintable(base));
+        return 1;
+    }
+    std::printf("%s.txt, .VNJ, .VNT, .csv, .glabels: %u records\n", qPrintable(base), count);
     return 0;
 }
 
@@ -207,47 +264,12 @@ private:
     Canvas& m_measure;
 };
 
-// The job of the comparison: the sheet, the default label font ("COURIER NEW" 12 points bold,
-// drawn with Liberation Mono), text at the top left, shrunk to fit, no border and no picture.
-bool setUpJob(TJOB& job, const QString& dataFile, const Sheet& sheet)
-{
-    job.MAKENEWTEMPLATE(sheet.paperWidth, sheet.paperHeight);
-    TTEMPLATE& t = job.TEMPLATE();
-    t.NUMACROSS = sheet.across;
-    t.NUMDOWN = sheet.down;
-    t.MULEFT = sheet.left;
-    t.MUTOP = sheet.top;
-    t.MULABELWIDTH = sheet.labelWidth;
-    t.MULABELHEIGHT = sheet.labelHeight;
-    t.MUHGAP = sheet.hGap;
-    t.MUVGAP = sheet.vGap;
-    TJOBINFO& f = job.JOBINFO();
-    f.MUBORDERLEFT = f.MUBORDERTOP = f.MUBORDERRIGHT = f.MUBORDERBOTTOM = textInset;
-    f.TEXTALIGNHORIZ = 0;
-    f.TEXTALIGNVERT = 0;
-    f.TEXTJUSTIFY = 0;
-    f.TEXTSHRINKTOFIT = true;
-    f.SHOWBORDER = false;
-    f.ShowPic = false;
-    f.FONT = defaultLabelFont();
-    TDATAINFO& d = job.DATAINFO();
-    d.FULLFILENAME = QFileInfo(dataFile).absoluteFilePath();
-    if (!d.LOADDATA()) {
-        std::fprintf(
-            stderr, "cannot read %s %s\n", qPrintable(dataFile), qPrintable(d.loadError()));
-        return false;
-    }
-    d.STARTLABNUM = 1;
-    d.RepeatLabelNum = 1;
-    return true;
-}
-
-std::unique_ptr<QPdfWriter> openPdf(const QString& path, const Sheet& sheet)
+std::unique_ptr<QPdfWriter> openPdf(const QString& path, const TTEMPLATE& sheet)
 {
     auto pdf = std::make_unique<QPdfWriter>(path);
     pdf->setResolution(600);
     pdf->setPageSize(QPageSize(
-        QSizeF(sheet.paperWidth / 1000.0, sheet.paperHeight / 1000.0), QPageSize::Millimeter));
+        QSizeF(sheet.PAPERMUWIDTH / 1000.0, sheet.PAPERMUHEIGHT / 1000.0), QPageSize::Millimeter));
     pdf->setPageMargins(QMarginsF(0, 0, 0, 0));
     pdf->setCreator("vintor_bench_render");
     return pdf;
@@ -255,13 +277,17 @@ std::unique_ptr<QPdfWriter> openPdf(const QString& path, const Sheet& sheet)
 
 int render(const QStringList& args)
 {
-    QString dataFile, out = "render-bench.pdf";
+    QString dataFile, jobFile, templateFile, out = "render-bench.pdf";
     Sheet sheet;
     bool limit = true;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == "--data" && i + 1 < args.size())
             dataFile = args[++i];
+        else if (a == "--job" && i + 1 < args.size())
+            jobFile = args[++i];
+        else if (a == "--template" && i + 1 < args.size())
+            templateFile = args[++i];
         else if (a == "--sheet" && i + 1 < args.size()) {
             if (!parseSheet(args[++i], sheet)) {
                 std::fprintf(stderr, "--sheet needs ten comma-separated whole numbers\n");
@@ -276,16 +302,30 @@ int render(const QStringList& args)
             return 2;
         }
     }
-    if (dataFile.isEmpty()) {
-        std::fprintf(stderr, "--data FILE is needed\n");
+    if (dataFile.isEmpty() && jobFile.isEmpty()) {
+        std::fprintf(stderr, "--data FILE or --job FILE is needed\n");
         return 2;
     }
 
     QElapsedTimer timer;
     timer.start();
     TJOB job;
-    if (!setUpJob(job, dataFile, sheet))
+    if (!jobFile.isEmpty()) {
+        if (!job.LOADFROMFILE(jobFile)) {
+            std::fprintf(stderr, "cannot read the job file %s\n", qPrintable(jobFile));
+            return 1;
+        }
+    } else {
+        applySheet(job, sheet);
+        if (!templateFile.isEmpty() && !job.LOADTEMPLATEFROMFILE(templateFile)) {
+            std::fprintf(stderr, "cannot read the template file %s\n", qPrintable(templateFile));
+            return 1;
+        }
+        comparisonFormat(job.JOBINFO());
+    }
+    if (!loadData(job, dataFile))
         return 1;
+    const TTEMPLATE& paper = job.TEMPLATE();
     const qint64 loadMs = timer.elapsed();
     const qint32 pages = job.PAGECOUNT();
 
@@ -295,16 +335,19 @@ int render(const QStringList& args)
     // QPainter into a PDF device of its own.
     const QString limitOut
         = QFileInfo(out).path() + "/" + QFileInfo(out).completeBaseName() + "-limit.pdf";
-    auto pdf = openPdf(out, sheet);
+    auto pdf = openPdf(out, paper);
     QPainter painter(pdf.get());
     PainterCanvas canvas(painter, 600);
     TDRAWCONTEXT context;
-    SETUPPRINTERPAGE(context, { QStringLiteral("PDF"), 600, 600, 0, 0, &canvas }, sheet.paperWidth,
-        sheet.paperHeight);
+    if (!SETUPPRINTERPAGE(context, { QStringLiteral("PDF"), 600, 600, 0, 0, &canvas },
+            paper.PAPERMUWIDTH, paper.PAPERMUHEIGHT)) {
+        std::fprintf(stderr, "the sheet has no paper size\n");
+        return 1;
+    }
     context.SHOWLABELS = true;
     context.SHOWTEMPLATE = false;
-    context.STARTINDEX = 0;
-    context.REPEATCOUNT = 1;
+    context.STARTINDEX = job.DATAINFO().STARTLABNUM - 1;
+    context.REPEATCOUNT = job.DATAINFO().RepeatLabelNum;
 
     std::unique_ptr<QPdfWriter> limitPdf;
     std::unique_ptr<QPainter> limitPainter;
@@ -315,7 +358,7 @@ int render(const QStringList& args)
     std::unique_ptr<TextCollector> collector;
     TDRAWCONTEXT collect = context;
     if (limit) {
-        limitPdf = openPdf(limitOut, sheet);
+        limitPdf = openPdf(limitOut, paper);
         limitPainter = std::make_unique<QPainter>(limitPdf.get());
         scratch.open(QIODevice::WriteOnly);
         scratchPdf = std::make_unique<QPdfWriter>(&scratch);
@@ -433,7 +476,8 @@ int main(int argc, char** argv)
         return render(args.mid(1));
     std::fprintf(stderr,
         "usage: vintor_bench_render generate N FOLDER\n"
-        "       vintor_bench_render render --data FILE [--sheet NUMBERS]"
+        "       vintor_bench_render render [--job FILE.VNJ] [--template FILE.VNT]"
+        " [--sheet NUMBERS] [--data FILE]"
         " [--out FILE.pdf] [--no-limit]\n");
     return 2;
 }

@@ -1,59 +1,12 @@
 #include "csvtext.h"
 
+#include "textcodec.h"
+
 #include <QHash>
-#include <QStringDecoder>
 
 #include <vector>
 
 namespace {
-
-// Windows-1252 differs from Latin-1 only in 0x80 to 0x9F; the five bytes it leaves undefined map
-// to the control characters of the same value, as Windows itself maps them.
-constexpr char16_t windows1252High[32] = {
-    0x20AC,
-    0x0081,
-    0x201A,
-    0x0192,
-    0x201E,
-    0x2026,
-    0x2020,
-    0x2021,
-    0x02C6,
-    0x2030,
-    0x0160,
-    0x2039,
-    0x0152,
-    0x008D,
-    0x017D,
-    0x008F,
-    0x0090,
-    0x2018,
-    0x2019,
-    0x201C,
-    0x201D,
-    0x2022,
-    0x2013,
-    0x2014,
-    0x02DC,
-    0x2122,
-    0x0161,
-    0x203A,
-    0x0153,
-    0x009D,
-    0x017E,
-    0x0178,
-};
-
-QString decodeWindows1252(QByteArrayView bytes)
-{
-    QString text(bytes.size(), Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        *out++ = (b >= 0x80 && b < 0xA0) ? windows1252High[b - 0x80] : char16_t(b);
-    }
-    return text;
-}
 
 bool isLineEnd(char16_t c) { return c == u'\r' || c == u'\n'; }
 
@@ -130,11 +83,7 @@ QString decodeText(const QByteArray& bytes)
     QByteArrayView view(bytes);
     if (view.startsWith("\xEF\xBB\xBF"))
         view = view.sliced(3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(view);
-    if (!utf8.hasError())
-        return text;
-    return decodeWindows1252(view);
+    return decodeUtf8OrWindows1252(view);
 }
 
 QStringList splitTextLines(QStringView text)

@@ -1,5 +1,7 @@
 #include "datainfo.h"
 
+#include "textcodec.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -144,13 +146,6 @@ int utf8SequenceLength(const unsigned char* p, qsizetype available)
     return length;
 }
 
-// Windows-1252 bytes 0x80-0x9F; the five unassigned ones stand for the control of the same
-// number, as Windows itself converts them.
-constexpr char16_t cp1252High[32]
-    = { 0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-          0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-          0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178 };
-
 // The number of set bits; std::popcount becomes a library call without the POPCNT instruction,
 // which the baseline x86-64 target lacks.
 inline int bitCount(quint64 x)
@@ -174,7 +169,7 @@ const std::array<Utf8Bytes, 256>& cp1252Table()
     static const std::array<Utf8Bytes, 256> table = [] {
         std::array<Utf8Bytes, 256> t {};
         for (int c = 0; c < 256; ++c) {
-            const char16_t u = (c >= 0x80 && c < 0xA0) ? cp1252High[c - 0x80] : char16_t(c);
+            const char16_t u = windows1252Char(static_cast<unsigned char>(c));
             Utf8Bytes& e = t[size_t(c)];
             if (u < 0x80) {
                 e = { 1, { 0, 0, 0, char(u) } };

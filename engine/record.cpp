@@ -1,7 +1,8 @@
 #include "record.h"
 
+#include "textcodec.h"
+
 #include <QLocale>
-#include <QStringDecoder>
 
 #include <cmath>
 #include <cstring>
@@ -20,31 +21,6 @@ const QByteArray signature = QByteArrayLiteral("TPF0");
 [[noreturn]] void parserError(const QString& message)
 {
     throw StreamError(QStringLiteral("EParserError"), message);
-}
-
-// Windows-1252 for the bytes 80-9F; the rest of the upper half is Latin-1. Undefined codes keep
-// their C1 control value so that nothing is lost.
-constexpr char16_t cp1252High[32]
-    = { 0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-          0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-          0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178 };
-
-// 8-bit texts (tags 06 and 0C): this program writes only 7-bit ASCII there, but files made by
-// older versions on Windows hold the system code page. Valid UTF-8 is read as UTF-8, anything else
-// as Windows-1252, so no character is lost either way.
-QString decode8Bit(const QByteArray& bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    text.clear();
-    text.reserve(bytes.size());
-    for (char c : bytes) {
-        auto b = static_cast<unsigned char>(c);
-        text += (b >= 0x80 && b < 0xA0) ? QChar(cp1252High[b - 0x80]) : QChar(char16_t(b));
-    }
-    return text;
 }
 
 bool isAscii(const QString& text)
@@ -319,10 +295,13 @@ QByteArray RecordReader::readBytes(qint64 count)
     return bytes;
 }
 
+// 8-bit texts (names, tags 06 and 0C): this program writes only 7-bit ASCII there, but files made
+// by older versions on Windows hold the system code page, so what is not valid UTF-8 is read as
+// Windows-1252.
 QString RecordReader::readShortString()
 {
     const quint8 length = readByte();
-    return decode8Bit(readBytes(length));
+    return decodeUtf8OrWindows1252(readBytes(length));
 }
 
 QString RecordReader::readHeader()
@@ -342,7 +321,7 @@ bool RecordReader::nextProperty(QString& name)
     const quint8 length = readByte();
     if (length == 0)
         return false;
-    name = decode8Bit(readBytes(length));
+    name = decodeUtf8OrWindows1252(readBytes(length));
     return true;
 }
 
@@ -374,10 +353,10 @@ RecordValue RecordReader::readValue()
         break;
     }
     case RecordTag::String:
-        v.text = decode8Bit(readBytes(readLE(1)));
+        v.text = decodeUtf8OrWindows1252(readBytes(readLE(1)));
         break;
     case RecordTag::LString:
-        v.text = decode8Bit(readBytes(qint32(quint32(readLE(4)))));
+        v.text = decodeUtf8OrWindows1252(readBytes(qint32(quint32(readLE(4)))));
         break;
     case RecordTag::Utf8String:
         v.text = QString::fromUtf8(readBytes(qint32(quint32(readLE(4)))));

@@ -1,5 +1,7 @@
 #include "rtfreader.h"
 
+#include "textcodec.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -104,41 +106,6 @@ constexpr std::pair<const char*, char16_t> characterWords[] = {
     { "emspace", u' ' },
     { "enspace", u' ' },
     { "qmspace", u' ' },
-};
-
-constexpr char16_t windows1252High[32] = {
-    0x20AC,
-    0xFFFD,
-    0x201A,
-    0x0192,
-    0x201E,
-    0x2026,
-    0x2020,
-    0x2021,
-    0x02C6,
-    0x2030,
-    0x0160,
-    0x2039,
-    0x0152,
-    0xFFFD,
-    0x017D,
-    0xFFFD,
-    0xFFFD,
-    0x2018,
-    0x2019,
-    0x201C,
-    0x201D,
-    0x2022,
-    0x2013,
-    0x2014,
-    0x02DC,
-    0x2122,
-    0x0161,
-    0x203A,
-    0x0153,
-    0xFFFD,
-    0x017E,
-    0x0178,
 };
 
 constexpr int maxColours = 1000;
@@ -372,10 +339,7 @@ private:
         return true;
     }
 
-    void byteCharacter(uchar b)
-    {
-        character(b >= 0x80 && b < 0xA0 ? windows1252High[b - 0x80] : char16_t(b));
-    }
+    void byteCharacter(uchar b) { character(windows1252Char(b)); }
 
     void character(char16_t c)
     {

@@ -40,6 +40,8 @@ TEST(RtfReader, TextTable)
         { "escaped braces and backslash", "{\\rtf1 \\{x\\} \\\\}", "{x} \\" },
         { "8-bit characters are Windows-1252", "{\\rtf1 caf\\'e9 \\'80\\'96}",
             QStringLiteral("caf\u00e9 \u20ac\u2013") },
+        { "unassigned 8-bit characters keep their value", "{\\rtf1 \\'81\\'9d}",
+            QString(QChar(0x81)) + QChar(0x9D) },
         { "unicode with its stand-in", "{\\rtf1 \\u233?t\\u-3913?}",
             QStringLiteral("\u00e9t\uf0b7") },
         { "no stand-ins after \\uc0", "{\\rtf1 \\uc0\\u233 x}", QStringLiteral("\u00e9x") },

@@ -1,0 +1,187 @@
+#pragma once
+
+#include "baseform.h"
+#include "font.h"
+
+#include <QDialog>
+#include <QFont>
+#include <QString>
+
+#include <functional>
+
+class BottomBar;
+class QButtonGroup;
+class QCheckBox;
+class QColorDialog;
+class QComboBox;
+class QFileDialog;
+class QFontDialog;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QStatusBar;
+class TJOB;
+
+// Every modal dialog of the label format dialog (the dialog itself and the font, colour and
+// picture dialogs it opens) is run through one of these, so that tests can set a dialog's choice
+// and answer without a modal loop. It returns QDialog::Accepted or QDialog::Rejected.
+using ModalRunner = std::function<int(QDialog& dialog)>;
+
+// The font of a label format shown in and taken back from a QFontDialog. QFont knows neither the
+// character set nor the pitch of the stored font, and a family or size the font dialog cannot
+// show exactly is shown by its nearest match; so only what the user changed in the dialog
+// replaces the stored attribute, and everything else stays as stored.
+namespace LabelFontChoice {
+// The QFont that shows the stored font: the family as the program draws it, the size in points
+// (a cell height counts as the character height) and the four styles.
+QFont toQFont(const TFont& stored);
+// The stored font after the dialog: stored, with each of family, point size and the four styles
+// that differ between shown (the dialog's font when it opened) and chosen taken from chosen. A
+// point size is kept within the heights that the job file accepts.
+TFont fromChosen(const TFont& stored, const QFont& shown, const QFont& chosen);
+}
+
+// The font dialog of the label format: a QFontDialog (family, style, size, underline and
+// strike-out) with a colour choice beside it. Its font is the working label font, which a choice
+// accepted through takeChoice() replaces.
+class LabelFontDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit LabelFontDialog(QWidget* parent = nullptr);
+
+    const TFont& labelFont() const { return m_font; }
+    // Sets the working font and shows it.
+    void setLabelFont(const TFont& font);
+    // After an accepted run: the working font := the choice.
+    void takeChoice();
+
+    // The parts the user works with (tests set them).
+    QFontDialog* fontChooser() const { return m_fontChooser; }
+    QComboBox* colorChooser() const { return m_colorChooser; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fillColors(qint32 current);
+
+    TFont m_font;
+    QFont m_shown;
+    QFontDialog* m_fontChooser = nullptr;
+    QComboBox* m_colorChooser = nullptr;
+};
+
+// The label format dialog: edits the label format of the current job and its picture file. One
+// instance lives for the whole run; each show refills every control from CURRENTJOB. The bottom
+// bar keeps OK and Cancel centred 16 pixels apart itself.
+//
+// The main window's format command:
+//     if (FormFORMAT->ShowModal() == QDialog::Accepted)
+//         UPDATEPREVIEW();
+// OK has then stored the format into CURRENTJOB and marked the job changed. A picture chosen with
+// "Browse..." is in the job at once, whatever the dialog ends with.
+class TFormFORMAT : public TBaseFormOf<QDialog> {
+    Q_OBJECT
+public:
+    explicit TFormFORMAT(QWidget* parent = nullptr);
+
+    // Shows the dialog modally through the modal runner (exec() unless replaced); returns
+    // QDialog::Accepted when it ended with OK.
+    int ShowModal();
+    // Replaces how this dialog and its font, colour and picture dialogs are run (tests).
+    void setModalRunner(ModalRunner runner);
+
+    // Fills the controls from CURRENTJOB (nothing without a job); runs before every show.
+    void FormShow() override;
+    void fillFrom(const TJOB& job);
+    // Tests the nine edits; on the first bad one focuses it, shows the error and gives false.
+    bool CHECKVALUES();
+    // Copies the controls into the job's label format. Call only after CHECKVALUES passed.
+    void applyTo(TJOB& job) const;
+
+    void ButtonOKClick();
+    void ButtonFONTClick();
+    void ButtonBORDERCOLORClick();
+    void ButtonPicBrowseClick();
+    void ButtonsaveformatClick();
+
+    // The controls, named as the label format's settings they edit.
+    QLineEdit* EditBLEFT = nullptr;
+    QLineEdit* EditBRIGHT = nullptr;
+    QLineEdit* EditBTOP = nullptr;
+    QLineEdit* EditBBOTTOM = nullptr;
+    QLineEdit* EditBWIDTH = nullptr;
+    QLabel* LabelUNITS1 = nullptr;
+    QLabel* LabelUNITS2 = nullptr;
+    QLabel* LabelUNITS3 = nullptr;
+    QLabel* LabelUNITS4 = nullptr;
+    QLabel* LabelUNITS5 = nullptr;
+    QFrame* PanelBCOLOR = nullptr;
+    QPushButton* ButtonBORDERCOLOR = nullptr;
+    QCheckBox* CheckBoxSHOWBORDER = nullptr;
+    QRadioButton* RadioButtonVTOP = nullptr;
+    QRadioButton* RadioButtonVCENTRE = nullptr;
+    QRadioButton* RadioButtonVBOTTOM = nullptr;
+    QRadioButton* RadioButtonHLEFT = nullptr;
+    QRadioButton* RadioButtonHCENTRE = nullptr;
+    QRadioButton* RadioButtonHRIGHT = nullptr;
+    QRadioButton* RadioButtonJLEFT = nullptr;
+    QRadioButton* RadioButtonJCENTRE = nullptr;
+    QRadioButton* RadioButtonJRIGHT = nullptr;
+    QPushButton* ButtonFONT = nullptr;
+    QCheckBox* CheckBoxSHRINKTEXTTOFIT = nullptr;
+    QPushButton* Buttonsaveformat = nullptr;
+    QStatusBar* StatusBarPic = nullptr;
+    QLabel* StatusBarPicText = nullptr; // the status bar's one simple panel
+    QPushButton* ButtonPicBrowse = nullptr;
+    QCheckBox* CheckBoxShowPic = nullptr;
+    QCheckBox* CheckBoxFitToLabel = nullptr;
+    QCheckBox* CheckBoxKeepRatio = nullptr;
+    QRadioButton* RadioButtonPicTop = nullptr;
+    QRadioButton* RadioButtonPicVCentre = nullptr;
+    QRadioButton* RadioButtonPicBottom = nullptr;
+    QRadioButton* RadioButtonPicLeft = nullptr;
+    QRadioButton* RadioButtonPicHCentre = nullptr;
+    QRadioButton* RadioButtonPicRight = nullptr;
+    QLineEdit* EditPicLeft = nullptr;
+    QLineEdit* EditPicTop = nullptr;
+    QLineEdit* EditPicWidth = nullptr;
+    QLineEdit* EditPicHeight = nullptr;
+    QCheckBox* CheckBoxPicLeft = nullptr;
+    QCheckBox* CheckBoxPicTop = nullptr;
+    QCheckBox* CheckBoxPicWidth = nullptr;
+    QCheckBox* CheckBoxPicHeight = nullptr;
+    BottomBar* PanelBOTTOMBAR = nullptr;
+    QPushButton* ButtonOK = nullptr;
+    QPushButton* ButtonCANCEL = nullptr;
+
+    // The dialogs it owns. FontDialog1's font is the working label font.
+    LabelFontDialog* FontDialog1 = nullptr;
+    QColorDialog* ColorDialogBORDER = nullptr;
+    QFileDialog* OpenPictureDialog1 = nullptr;
+
+    // The working border colour that the swatch shows (blue x 65536 + green x 256 + red).
+    qint32 borderColor() const { return m_borderColor; }
+    // The full picture path behind the status bar's shortened text.
+    QString pictureName() const { return m_picName; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setBorderColor(qint32 color);
+    void showPictureName(const QString& path);
+    void layOutPictureName();
+
+    qint32 m_borderColor = 0;
+    QString m_picName;
+    bool m_picFolderGiven = false; // the picture dialog got its start folder (first browse)
+    ModalRunner m_runModal;
+    QButtonGroup* m_textVert = nullptr;
+    QButtonGroup* m_textHoriz = nullptr;
+    QButtonGroup* m_justify = nullptr;
+    QButtonGroup* m_picVert = nullptr;
+    QButtonGroup* m_picHoriz = nullptr;
+};

@@ -1,0 +1,81 @@
+#include "formsetunits.h"
+
+#include "bottombar.h"
+#include "programvalues.h"
+
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+TFormSETUNITS::TFormSETUNITS(QWidget* parent)
+    : TBaseFormOf<QDialog>(parent)
+{
+    setObjectName(QStringLiteral("FormSETUNITS"));
+    setWindowTitle(QStringLiteral("Set units"));
+    // A dialog box without title-bar buttons: OK, Cancel or Esc close it.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    SAVEDESKTOP = false;
+
+    GroupBox1 = new QGroupBox(QStringLiteral("Units of measurement"), this);
+    RBINCHES = new QRadioButton(GroupBox1);
+    RBINCHES->setObjectName(QStringLiteral("RBINCHES"));
+    RBCENTIMETERS = new QRadioButton(GroupBox1);
+    RBCENTIMETERS->setObjectName(QStringLiteral("RBCENTIMETERS"));
+    RBMILIMETERS = new QRadioButton(GroupBox1);
+    RBMILIMETERS->setObjectName(QStringLiteral("RBMILIMETERS"));
+    auto* column = new QVBoxLayout(GroupBox1);
+    column->addWidget(RBINCHES);
+    column->addWidget(RBCENTIMETERS);
+    column->addWidget(RBMILIMETERS);
+
+    BottomBar* bar = makeOkCancelBar(this, OKBtn, CancelBtn);
+    auto* top = new QVBoxLayout(this);
+    top->setContentsMargins(8, 8, 8, 0);
+    top->setSpacing(0);
+    top->addWidget(GroupBox1, 1);
+    top->addWidget(bar);
+    setFixedSize(200, 149);
+
+    connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
+}
+
+void TFormSETUNITS::FormShow()
+{
+    RBINCHES->setText(UNITNAMES[1]);
+    RBCENTIMETERS->setText(UNITNAMES[2]);
+    RBMILIMETERS->setText(UNITNAMES[0]);
+    switch (globals().CURRENTUNITS) {
+    case 0:
+        RBMILIMETERS->setChecked(true);
+        break;
+    case 1:
+        RBINCHES->setChecked(true);
+        break;
+    case 2:
+        RBCENTIMETERS->setChecked(true);
+        break;
+    }
+    OKBtn->setFocus();
+    centreAtFirstShow(*this);
+}
+
+void TFormSETUNITS::OKBtnClick()
+{
+    TUnits u = 1;
+    if (RBCENTIMETERS->isChecked())
+        u = 2;
+    else if (RBMILIMETERS->isChecked())
+        u = 0;
+    globals().CURRENTUNITS = u;
+    done(QDialog::Accepted);
+}
+
+void TFormSETUNITS::CancelBtnClick() { done(QDialog::Rejected); }
+
+bool runSetUnits(TFormSETUNITS& dialog, const ModalExec& exec)
+{
+    const TUnits before = globals().CURRENTUNITS;
+    return showModal(dialog, exec) == QDialog::Accepted && globals().CURRENTUNITS != before;
+}
