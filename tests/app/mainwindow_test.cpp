@@ -36,6 +36,13 @@ protected:
         globals().screenPixelsPerInch = 96;
         softwareSwitches() = SoftwareSwitches();
         PREVIEWCONTEXT = TDRAWCONTEXT();
+        // No file dialog may wait for an answer in a test: it is cancelled.
+        m_oldSaveDialog = saveDialog();
+        saveDialog() = [this](const QString& caption, const QString&, const QString&,
+                           const QString&, const QString&) {
+            saveDialogs << caption;
+            return QString();
+        };
         makeWindows();
     }
     void makeWindows()
@@ -52,6 +59,7 @@ protected:
     void TearDown() override
     {
         windows.reset();
+        saveDialog() = m_oldSaveDialog;
         EngineTest::TearDown();
     }
 
@@ -105,6 +113,10 @@ protected:
     TFormMAIN* main = nullptr;
     std::vector<QPoint> popups;
     QStringList opened;
+    QStringList saveDialogs;
+
+private:
+    SaveDialog m_oldSaveDialog;
 };
 
 TEST_F(MainWindowTest, PreviewBitmapIsThePaperAtTheZoom)
@@ -427,6 +439,8 @@ INSTANTIATE_TEST_SUITE_P(Table, CloseRequest,
             { "Save current job first?" }, false, false, false },
         CloseCase { "changed job, No", true, false, {}, { B::No }, { "Save current job first?" },
             true, true, false },
+        CloseCase { "changed job, Yes, save dialog cancelled", true, false, {}, { B::Yes },
+            { "Save current job first?" }, false, false, false },
         CloseCase { "changed template, Cancel: no job question", false, true, {}, { B::Cancel },
             { "Save current template first?" }, false, false, false },
         CloseCase { "changed template, No: then the job", false, true, {}, { B::No, B::Cancel },
@@ -576,5 +590,57 @@ TEST_F(MainWindowTest, SavedPlacementComesBackAtTheNextStart)
     FNLOADDESKTOP();
     EXPECT_EQ(main->geometry(), QRect(40, 50, 700, 600));
     EXPECT_FALSE(main->FIRSTTIME);
+}
+}
+
+namespace {
+// A job file of a 3 by 4 sheet with 30 records from the start label 2.
+QString saveSampleJob(MainWindowTest*, const QString& jobPath, const QString& dataPath)
+{
+    TJOB job;
+    job.MAKENEWTEMPLATE(210000, 297000);
+    job.TEMPLATE().NUMACROSS = 3;
+    job.TEMPLATE().NUMDOWN = 4;
+    job.TEMPLATE().MULABELWIDTH = 60000;
+    job.TEMPLATE().MULABELHEIGHT = 30000;
+    job.DATAINFO().FULLFILENAME = dataPath;
+    job.DATAINFO().STARTLABNUM = 2;
+    job.DATAINFO().RepeatLabelNum = 1;
+    EXPECT_TRUE(job.SAVETOFILE(jobPath));
+    return jobPath;
+}
+
+TEST_F(MainWindowTest, TheLastJobAndACommandLineJobAreOpened)
+{
+    const QString data = writeData(30);
+    const QString job = saveSampleJob(this, tempPath("My Jobs week.VNJ"), data);
+    WRITEREGSTRING(RegKeys::FilesCurrent, RegKeys::Job, job);
+    main->startUp();
+    EXPECT_EQ(main->JOBFILENAME, job);
+    EXPECT_EQ(CURRENTJOB->DATAINFO().LABELCOUNT(), 30);
+    EXPECT_EQ(main->EditStartLabNum->text(), "2");
+    EXPECT_EQ(CURRENTJOB->DATAINFO().STARTLABNUM, 2);
+    EXPECT_EQ(main->EditPAGENUM->text(), "1");
+    EXPECT_FALSE(CURRENTJOB->ALTERED());
+
+    // The job's name in words, as a shell without quotes passes it.
+    makeWindows();
+    main->parameters = tempPath("My Jobs week.VNJ").split(u' ');
+    main->startUp();
+    EXPECT_EQ(main->JOBFILENAME, job);
+    EXPECT_TRUE(CURRENTJOB->TEMPLATEEXISTS());
+    EXPECT_TRUE(prompt.boxes.empty());
+}
+
+TEST_F(MainWindowTest, AJobThatDoesNotLoadLeavesTheCurrentJob)
+{
+    makeSheet(3, 4);
+    TJOB* before = CURRENTJOB;
+    writeFileBytes(tempPath("broken.VNJ"), "not a job");
+    EXPECT_FALSE(OPENJOBFILE(tempPath("broken.VNJ")));
+    EXPECT_EQ(CURRENTJOB, before);
+    EXPECT_TRUE(CURRENTJOB->TEMPLATEEXISTS());
+    EXPECT_TRUE(main->JOBFILENAME.isEmpty());
+    EXPECT_FALSE(prompt.boxes.empty()); // the load reports its own failure
 }
 }
