@@ -3,12 +3,18 @@
 #include "command.h"
 #include "commandline.h"
 #include "filecommands.h"
+#include "formformat.h"
+#include "formlayout.h"
+#include "formnewpaper.h"
+#include "formscale.h"
+#include "formsetunits.h"
 #include "helpwindows.h"
 #include "pageedits.h"
 #include "paperimage.h"
 #include "previewsize.h"
 #include "shellopen.h"
 #include "softwaresettings.h"
+#include "windows.h"
 
 #include "drawcontext.h"
 #include "errorreport.h"
@@ -68,6 +74,12 @@ void enableItem(QAction* item, bool rule)
 {
     item->setEnabled(item->property("built").toBool() && rule);
 }
+
+// One of the program's windows by its name and class; null when it was not made.
+template <class Form> Form* programWindow(const char* name)
+{
+    return dynamic_cast<Form*>(findWindow(QString::fromLatin1(name)));
+}
 }
 
 TFormMAIN::TFormMAIN()
@@ -110,6 +122,16 @@ QAction* TFormMAIN::addItem(QMenu* menu, const char* name, const QString& captio
     return item;
 }
 
+QAction* TFormMAIN::addCommand(
+    QMenu* menu, const char* name, const QString& caption, void (TFormMAIN::*handler)())
+{
+    QAction* item = addItem(menu, name, caption);
+    setItemBuilt(item, true);
+    connect(item, &QAction::triggered, this,
+        [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
+    return item;
+}
+
 void TFormMAIN::buildMenus()
 {
     QMenuBar* bar = menuBar();
@@ -126,7 +148,8 @@ void TFormMAIN::buildMenus()
     addItem(File1, "SAVEJOBAS", QStringLiteral("Save job &as..."));
     addItem(File1, "CLOSEJOB", QStringLiteral("&Close job"));
     File1->addSeparator();
-    addItem(File1, "FORMATLABELS", QStringLiteral("&Format labels..."));
+    addCommand(
+        File1, "FORMATLABELS", QStringLiteral("&Format labels..."), &TFormMAIN::FORMATLABELSClick);
     File1->addSeparator();
     addItem(File1, "Calibrateprinter1", QStringLiteral("Cali&brate printer..."));
     addItem(File1, "Setupprinter1", QStringLiteral("Set &up printer..."));
@@ -139,8 +162,9 @@ void TFormMAIN::buildMenus()
 
     Template1 = bar->addMenu(QStringLiteral("&Template"));
     Template1->setObjectName(QStringLiteral("Template1"));
-    addItem(Template1, "NEWTEMPLATE", QStringLiteral("&New..."));
-    addItem(Template1, "Editlayout1", QStringLiteral("&Edit layout..."));
+    addCommand(Template1, "NEWTEMPLATE", QStringLiteral("&New..."), &TFormMAIN::NEWTEMPLATEClick);
+    addCommand(
+        Template1, "Editlayout1", QStringLiteral("&Edit layout..."), &TFormMAIN::Editlayout1Click);
     addItem(Template1, "OPENTEMPLATE", QStringLiteral("&Open"));
     addItem(Template1, "REOPENTEMPLATE", QStringLiteral("&Reopen"));
     addItem(Template1, "SAVETEMPLATE", QStringLiteral("&Save"));
@@ -160,8 +184,8 @@ void TFormMAIN::buildMenus()
 
     Options1 = bar->addMenu(QStringLiteral("&Options"));
     Options1->setObjectName(QStringLiteral("Options1"));
-    addItem(Options1, "Scale1", QStringLiteral("&Scale..."));
-    addItem(Options1, "Setunits1", QStringLiteral("Set &units..."));
+    addCommand(Options1, "Scale1", QStringLiteral("&Scale..."), &TFormMAIN::Scale1Click);
+    addCommand(Options1, "Setunits1", QStringLiteral("Set &units..."), &TFormMAIN::Setunits1Click);
     addItem(Options1, "Softwaresettings1", QStringLiteral("Software settings..."));
 
     Help1 = bar->addMenu(QStringLiteral("&Help"));
@@ -729,6 +753,45 @@ void TFormMAIN::CLOSEJOBClick()
     PanelJOBNAMEResize();
     SIZEPAPER();
     SHOWFIRSTPAGE(true);
+}
+
+void TFormMAIN::FORMATLABELSClick()
+{
+    if (auto* form = programWindow<TFormFORMAT>("FormFORMAT"))
+        if (form->ShowModal() == QDialog::Accepted)
+            UPDATEPREVIEW();
+}
+
+void TFormMAIN::NEWTEMPLATEClick()
+{
+    auto* form = programWindow<TFormNEWPAPER>("FormNEWPAPER");
+    if (form && CURRENTJOB && runNewTemplate(*form, *CURRENTJOB, dialogExec)) {
+        SIZEPAPER();
+        UPDATEPREVIEW();
+    }
+}
+
+void TFormMAIN::Editlayout1Click()
+{
+    auto* form = programWindow<TFormLAYOUT>("FormLAYOUT");
+    if (form && CURRENTJOB && CURRENTJOB->TEMPLATEEXISTS()
+        && runEditLayout(*form, *CURRENTJOB, dialogExec))
+        UPDATEPREVIEW();
+}
+
+void TFormMAIN::Scale1Click()
+{
+    auto* form = programWindow<TFormSCALE>("FormSCALE");
+    if (form && runScale(*form, dialogExec)) {
+        SIZEPAPER();
+        UPDATEPREVIEW();
+    }
+}
+
+void TFormMAIN::Setunits1Click()
+{
+    if (auto* form = programWindow<TFormSETUNITS>("FormSETUNITS"))
+        runSetUnits(*form, dialogExec);
 }
 
 void TFormMAIN::setCountEdits(qint32 startLabel, qint32 repeat)

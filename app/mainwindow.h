@@ -1,6 +1,7 @@
 #pragma once
 
 #include "baseform.h"
+#include "dialogsupport.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -86,6 +87,16 @@ public:
     void Data1Click();
 
     void CLOSEJOBClick();
+
+    // The dialog commands. Each finds its window by name and does nothing without it.
+    void FORMATLABELSClick();
+    void NEWTEMPLATEClick();
+    void Editlayout1Click();
+    void Scale1Click();
+    void Setunits1Click();
+    // How the new paper, layout, scale and units dialogs are shown modally; empty is their own
+    // exec(). The label format dialog has its own runner (TFormFORMAT::setModalRunner).
+    ModalExec dialogExec;
     // Shows a job's start label and repeat count in their edits.
     void setCountEdits(qint32 startLabel, qint32 repeat);
 
@@ -139,6 +150,9 @@ private:
     void buildTopPanel();
     void buildPreview();
     QAction* addItem(QMenu* menu, const char* name, const QString& caption);
+    // An item whose command is built: enabled by its menu's rule, running handler.
+    QAction* addCommand(
+        QMenu* menu, const char* name, const QString& caption, void (TFormMAIN::*handler)());
     void countEditChange(QLineEdit* edit, QTimer* timer, qint32& field);
     void countEditExit(QLineEdit* edit, QTimer* timer, qint32& field);
     void applyCommandLine();

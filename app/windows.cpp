@@ -1,5 +1,10 @@
 #include "windows.h"
 
+#include "formformat.h"
+#include "formlayout.h"
+#include "formnewpaper.h"
+#include "formscale.h"
+#include "formsetunits.h"
 #include "helpwindows.h"
 #include "mainwindow.h"
 
@@ -21,7 +26,14 @@ std::vector<QWidget*>& windowList()
 const std::vector<std::function<std::unique_ptr<QWidget>()>>& creationList()
 {
     static const std::vector<std::function<std::unique_ptr<QWidget>()>> list = {
+        // The main window sets the program-wide values (the default paper among them) that the
+        // new paper dialog starts from, so it comes first.
         [] { return std::make_unique<TFormMAIN>(); },
+        [] { return std::make_unique<TFormNEWPAPER>(); },
+        [] { return std::make_unique<TFormSCALE>(TFormMAIN::MINSCALE, TFormMAIN::MAXSCALE); },
+        [] { return std::make_unique<TFormLAYOUT>(); },
+        [] { return std::make_unique<TFormSETUNITS>(); },
+        [] { return std::make_unique<TFormFORMAT>(); },
         [] { return std::make_unique<VintorHelpWindow>(); },
         [] { return std::make_unique<VintorRtfHelpWindow>(); },
     };

@@ -476,7 +476,11 @@ TEST_F(MainWindowTest, UnbuiltMenuItemsStayDisabled)
     EXPECT_TRUE(main->Exit1->isEnabled());
     for (QMenu* menu : { main->File1, main->Template1, main->Data1, main->Options1 })
         for (QAction* a : menu->actions()) {
-            const bool alwaysOn = a == main->Exit1 || a->isSeparator();
+            // Exit and the dialog commands are built; the template exists, so their rules
+            // switch them on.
+            static const QStringList built { "Exit1", "FORMATLABELS", "NEWTEMPLATE", "Editlayout1",
+                "Scale1", "Setunits1" };
+            const bool alwaysOn = built.contains(a->objectName()) || a->isSeparator();
             EXPECT_TRUE(alwaysOn || !a->isEnabled()) << a->objectName().toStdString();
         }
     EXPECT_FALSE(main->About1->isEnabled());
@@ -563,15 +567,17 @@ namespace {
 TEST_F(MainWindowTest, WindowsAreMadeInOrderAndFoundByName)
 {
     const std::vector<QWidget*>& list = programWindows();
-    ASSERT_EQ(list.size(), 3u);
+    ASSERT_EQ(list.size(), 8u);
     EXPECT_EQ(list[0], main);
-    EXPECT_EQ(list[1]->objectName(), "FormHELP");
-    EXPECT_EQ(list[2]->objectName(), "FormRTFHelp");
+    QWidget* help = list[list.size() - 2];
+    QWidget* rtfHelp = list.back();
+    EXPECT_EQ(help->objectName(), "FormHELP");
+    EXPECT_EQ(rtfHelp->objectName(), "FormRTFHelp");
     EXPECT_EQ(findWindow("FormMAIN"), main);
-    EXPECT_EQ(findWindow("FormHELP"), list[1]);
+    EXPECT_EQ(findWindow("FormHELP"), help);
     // The built-in help takes part in the placement; the rich-text window does not.
-    EXPECT_NE(dynamic_cast<TBASEFORM*>(list[1]), nullptr);
-    EXPECT_EQ(dynamic_cast<TBASEFORM*>(list[2]), nullptr);
+    EXPECT_NE(dynamic_cast<TBASEFORM*>(help), nullptr);
+    EXPECT_EQ(dynamic_cast<TBASEFORM*>(rtfHelp), nullptr);
     EXPECT_EQ(findWindow("FormNONE"), nullptr);
 }
 
