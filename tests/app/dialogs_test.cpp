@@ -6,6 +6,7 @@
 #include "formsetunits.h"
 #include "job.h"
 #include "programvalues.h"
+#include "scripteddialog.h"
 #include "testsupport.h"
 
 #include <QComboBox>
@@ -25,20 +26,6 @@
 #include <memory>
 
 namespace {
-// Shows the dialog without blocking, runs the script on it (the user's typing and clicks) and
-// answers as exec() would; a dialog the script left open counts as closed without a choice.
-ModalExec scripted(std::function<void()> script)
-{
-    return [script = std::move(script)](QDialog& d) {
-        d.setResult(QDialog::Rejected);
-        d.show();
-        script();
-        const int result = d.isVisible() ? int(QDialog::Rejected) : d.result();
-        d.hide();
-        return result;
-    };
-}
-
 // A show, the script, and the dialog stays open for the test to look at.
 void showAnd(QDialog& d, const std::function<void()>& script = {})
 {

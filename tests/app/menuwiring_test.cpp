@@ -11,6 +11,7 @@
 #include "drawcontext.h"
 #include "job.h"
 #include "programvalues.h"
+#include "scripteddialog.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -26,20 +27,6 @@
 #include <memory>
 
 namespace {
-// Shows the dialog without blocking, runs the script on it (the user's typing and clicks) and
-// answers as exec() would; a dialog the script left open counts as closed without a choice.
-std::function<int(QDialog&)> scripted(std::function<void(QDialog&)> script)
-{
-    return [script = std::move(script)](QDialog& d) {
-        d.setResult(QDialog::Rejected);
-        d.show();
-        script(d);
-        const int result = d.isVisible() ? int(QDialog::Rejected) : d.result();
-        d.hide();
-        return result;
-    };
-}
-
 const QColor marker(Qt::red);
 
 class MenuWiringTest : public EngineTest {
