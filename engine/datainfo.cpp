@@ -1,5 +1,7 @@
 #include "datainfo.h"
 
+#include "regularfile.h"
+
 #include <QFileInfo>
 
 #include <new>
@@ -32,7 +34,9 @@ bool TDATAINFO::LOADDATA()
     switch (readRegularFile(FULLFILENAME, bytes)) {
     case FileRead::Missing:
         return false;
-    case FileRead::Failed:
+    case FileRead::NotOpened:
+    case FileRead::ReadFailed:
+    case FileRead::TooLarge:
         m_loadError = QStringLiteral("Cannot open file %1").arg(FULLFILENAME);
         return false;
     case FileRead::Done:

@@ -1,48 +1,19 @@
 #include "datalines.h"
 
+#include "regularfile.h"
 #include "textcodec.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <array>
 #include <bit>
-#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <new>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 
 namespace {
-
-// Large buffers are asked for huge pages: the text and index of a large data file are filled once
-// from start to end, and taking fresh memory 4 KiB at a time can cost more than reading the file.
-// A hint only; nothing depends on it being granted.
-void adviseHugePages(void* data, qint64 bytes)
-{
-#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
-    constexpr quintptr huge = quintptr(2) << 20;
-    if (bytes < qint64(2 * huge))
-        return;
-    const quintptr begin = (quintptr(data) + huge - 1) & ~(huge - 1);
-    const quintptr end = (quintptr(data) + quintptr(bytes)) & ~(huge - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(bytes);
-#endif
-}
 
 // The length of the well-formed UTF-8 sequence at p (its lead byte at or above 0x80), or 0.
 int utf8SequenceLength(const unsigned char* p, qsizetype available)
@@ -368,74 +339,23 @@ qsizetype afterLineEnd(const char* d, qsizetype n, qsizetype e)
     return (d[e] == '\r' && e + 1 < n && d[e + 1] == '\n') ? e + 2 : e + 1;
 }
 
-} // namespace
-
-// Reads a whole regular file. Anything else named by the path (a folder, a FIFO, a device) is a
-// failure without being read: a FIFO would block and a device might never end.
-FileRead readRegularFile(const QString& path, QByteArray& out)
+// One line of the text, which is valid UTF-8 by now. QString::fromUtf8 drops a byte-order mark
+// at the start of what it decodes; inside the file a U+FEFF is text and is kept.
+QString lineText(const char* d, qsizetype n)
 {
-    out.clear();
-#ifdef Q_OS_UNIX
-    const QByteArray native = QFile::encodeName(path);
-    struct stat st;
-    if (::stat(native.constData(), &st) != 0)
-        return (errno == ENOENT || errno == ENOTDIR) ? FileRead::Missing : FileRead::Failed;
-    if (!S_ISREG(st.st_mode))
-        return FileRead::Failed;
-    // Non-blocking, so that a path swapped for a FIFO since the test above cannot block the open.
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        return errno == ENOENT ? FileRead::Missing : FileRead::Failed;
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer { fd };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0)
-        return FileRead::Failed;
-    try {
-        qint64 capacity = qint64(st.st_size);
-        // Room for Windows-1252 text to become UTF-8 where it lies (an accented letter takes one
-        // byte more): address space only, unless the conversion uses it.
-        const qint64 headroom = capacity / 4 + 64;
-        out.reserve(qsizetype(capacity + 1 + headroom));
-        out.resize(qsizetype(capacity + 1)); // one byte more shows a file that grew since
-        adviseHugePages(out.data(), capacity + 1 + headroom);
-        qint64 filled = 0;
-        for (;;) {
-            if (filled == capacity + 1) { // the file grew since
-                capacity = capacity * 2 + 65536;
-                out.resize(qsizetype(capacity + 1));
-            }
-            const ssize_t got = ::read(fd, out.data() + filled, size_t(capacity + 1 - filled));
-            if (got < 0) {
-                if (errno == EINTR)
-                    continue;
-                out = QByteArray();
-                return FileRead::Failed;
-            }
-            if (got == 0)
-                break;
-            filled += got;
-        }
-        out.truncate(qsizetype(filled));
-    } catch (const std::bad_alloc&) {
-        out = QByteArray();
-        return FileRead::Failed;
+    const QByteArrayView mark = utf8ByteOrderMark;
+    if (n < mark.size() || QByteArrayView(d, mark.size()) != mark)
+        return QString::fromUtf8(d, n);
+    QString text;
+    while (n >= mark.size() && QByteArrayView(d, mark.size()) == mark) {
+        text += QChar(0xFEFF);
+        d += mark.size();
+        n -= mark.size();
     }
-    return FileRead::Done;
-#else
-    const QFileInfo info(path);
-    if (!info.exists())
-        return FileRead::Missing;
-    if (!info.isFile())
-        return FileRead::Failed;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return FileRead::Failed;
-    out = file.readAll();
-    return file.error() == QFileDevice::NoError ? FileRead::Done : FileRead::Failed;
-#endif
+    return text + QString::fromUtf8(d, n);
 }
+
+} // namespace
 
 void OffsetArray::reset(qint64 maxValue, qint64 count)
 {
@@ -466,8 +386,8 @@ void DataLines::assign(QByteArray&& bytes)
 {
     clear();
     m_text = std::move(bytes);
-    if (m_text.startsWith("\xEF\xBB\xBF"))
-        m_text.remove(0, 3);
+    if (m_text.startsWith(utf8ByteOrderMark))
+        m_text.remove(0, utf8ByteOrderMark.size());
     // Room for records of 16 bytes; addresses take more, and the array grows if need be.
     m_records.reset(m_text.size(), m_text.size() / 16 + 16);
     qsizetype size = m_text.size(); // the scan cuts it at the first NUL byte
@@ -491,7 +411,7 @@ void DataLines::appendRecord(qint64 n, QStringList& list) const
     qsizetype s = qsizetype(m_records[n]);
     for (;;) {
         const qsizetype e = lineEndFrom(d, size, s);
-        list.append(QString::fromUtf8(d + s, e - s));
+        list.append(lineText(d + s, e - s));
         if (e >= size)
             break;
         s = afterLineEnd(d, size, e);
@@ -515,5 +435,5 @@ QString DataLines::line(qint64 i) const
         m_lineIndexBuilt = true;
     }
     const qsizetype s = qsizetype(m_lineStarts[i]);
-    return QString::fromUtf8(d + s, lineEndFrom(d, size, s) - s);
+    return lineText(d + s, lineEndFrom(d, size, s) - s);
 }

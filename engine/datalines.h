@@ -57,9 +57,3 @@ private:
     mutable OffsetArray m_lineStarts; // built on the first line() call
     mutable bool m_lineIndexBuilt = false;
 };
-
-enum class FileRead { Done, Missing, Failed };
-
-// Reads a whole regular file. Anything else named by the path (a folder, a FIFO, a device) is a
-// failure without being read: a FIFO would block and a device might never end.
-FileRead readRegularFile(const QString& path, QByteArray& out);
