@@ -25,11 +25,6 @@ class QRadioButton;
 class QStatusBar;
 class TJOB;
 
-// Every modal dialog of the label format dialog (the dialog itself and the font, colour and
-// picture dialogs it opens) is run through one of these, so that tests can set a dialog's choice
-// and answer without a modal loop. It returns QDialog::Accepted or QDialog::Rejected.
-using ModalRunner = std::function<int(QDialog& dialog)>;
-
 // The label format dialog: edits the label format of the current job and its picture file. One
 // instance lives for the whole run; each show refills every control from CURRENTJOB. The bottom
 // bar keeps OK and Cancel centred 16 pixels apart itself.
@@ -48,10 +43,6 @@ public:
     // Shows the dialog modally through the modal runner (exec() unless replaced); returns
     // QDialog::Accepted when it ended with OK.
     int ShowModal();
-    // Replaces how this dialog and its font, colour and picture dialogs are run (tests); nullptr
-    // puts exec() back. Given this dialog, a runner shows it (which refills it), works it and
-    // returns its result().
-    void setModalRunner(ModalRunner runner);
 
     // Fills the controls from CURRENTJOB (nothing without a job); runs before every show.
     void FormShow() override;
@@ -138,7 +129,6 @@ private:
     qint32 m_borderColor = 0;
     QString m_picName;
     bool m_picFolderGiven = false; // the picture dialog got its start folder (first browse)
-    ModalRunner m_runModal;
     QButtonGroup* m_textVert = nullptr;
     QButtonGroup* m_textHoriz = nullptr;
     QButtonGroup* m_justify = nullptr;
