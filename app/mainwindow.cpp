@@ -265,7 +265,7 @@ void TFormMAIN::buildTopPanel()
 
     // The panel's captions in the design's font size, so that they fit the design's places.
     QFont panelFont(QStringLiteral("Liberation Sans"));
-    panelFont.setPixelSize(11);
+    panelFont.setPixelSize(10);
     PanelJOBNAME->setFont(panelFont);
     // A label at its design place, wider where the font needs room.
     auto label = [this](const char* name, const QString& caption, QRect place) {
@@ -280,9 +280,11 @@ void TFormMAIN::buildTopPanel()
     LabelTEMPLATEFILENAME
         = label("LabelTEMPLATEFILENAME", QStringLiteral("Template:"), { 8, 37, 47, 13 });
     LabelDATAFILENAME = label("LabelDATAFILENAME", QStringLiteral("Data:"), { 328, 37, 26, 13 });
-    LabelRepeat = label("LabelRepeat", QStringLiteral("Repeat"), { 316, 4, 38, 13 });
+    // The upper line of each two-line caption ends where the lower begins (the design's 13
+    // pixels would overlap it by two).
+    LabelRepeat = label("LabelRepeat", QStringLiteral("Repeat"), { 316, 3, 38, 12 });
     LabelLabel = label("LabelLabel", QStringLiteral("label"), { 316, 15, 38, 13 });
-    LabelStart = label("LabelStart", QStringLiteral("Start"), { 392, 4, 34, 13 });
+    LabelStart = label("LabelStart", QStringLiteral("Start"), { 392, 3, 34, 12 });
     LabelAtLab = label("LabelAtLab", QStringLiteral("at Lab"), { 392, 15, 34, 13 });
     // A file-name bar: a sunken one-line panel; its tool tip holds the full path when the text
     // is shortened.
