@@ -738,3 +738,179 @@ TEST_F(FileCommandsTest, FailedTemplateOpenChangesNothingTheUserSees)
     EXPECT_TRUE(CURRENTJOB->TEMPLATEEXISTS());
 }
 }
+
+namespace {
+// --- Start folders and the dialogs --------------------------------------------------------------
+
+TEST_F(FileCommandsTest, DialogsStartInTheCurrentThenTheRememberedThenTheProgramFolder)
+{
+    const QString program = programFolder();
+    // Nothing known: "Jobs/", "Templates/" and "Data/" in the program folder, made when missing.
+    EXPECT_EQ(startFolderOf(DialogKind::Job, false), program + "Jobs/");
+    EXPECT_EQ(startFolderOf(DialogKind::Template, true), program + "Templates/");
+    EXPECT_EQ(startFolderOf(DialogKind::Data, false), program + "Data/");
+    EXPECT_TRUE(QFileInfo(program + "Data/").isDir());
+
+    // The current file's folder first; once it is gone, the remembered folder.
+    QDir().mkpath(tempPath("shop"));
+    main->SETJOBFILENAME(writeJob("shop/a.VNJ"));
+    EXPECT_EQ(startFolderOf(DialogKind::Job, false), tempPath("shop/"));
+    main->CLOSEJOBClick();
+    EXPECT_EQ(startFolderOf(DialogKind::Job, false), tempPath("shop/"));
+
+    // A remembered folder that has been deleted: the save dialog is still given it, the open
+    // dialog forgets it and starts in "Jobs/" again, made anew.
+    QDir(tempPath("shop")).removeRecursively();
+    QDir(program + "Jobs").removeRecursively();
+    EXPECT_EQ(startFolderOf(DialogKind::Job, true), tempPath("shop/"));
+    EXPECT_EQ(startFolderOf(DialogKind::Job, false), program + "Jobs/");
+    EXPECT_TRUE(QFileInfo(program + "Jobs/").isDir());
+    EXPECT_EQ(globals().JOBFOLDER, program + "Jobs/");
+
+    // "Templates/" cannot be made (a file has its name): the program folder itself.
+    QDir(program + "Templates").removeRecursively();
+    writeFileBytes(program + "Templates", "in the way");
+    EXPECT_EQ(startFolderOf(DialogKind::Template, true), program + "Templates/");
+    EXPECT_EQ(startFolderOf(DialogKind::Template, false), program);
+    EXPECT_EQ(globals().TEMPLATEFOLDER, program);
+
+    // The template and data dialogs start where their current file lies.
+    ASSERT_TRUE(OPENTEMPLATEFILE(writeTemplate("t.VNT")));
+    EXPECT_EQ(startFolderOf(DialogKind::Template, false), temp.path() + u'/');
+}
+
+TEST_F(FileCommandsTest, OpenDialogIsSharedAndKeepsTheChosenFilter)
+{
+    modalRun() = [this](QDialog& d) {
+        auto* f = qobject_cast<QFileDialog*>(&d);
+        EXPECT_EQ(f, main->OpenDialog1);
+        EXPECT_TRUE(f->testOption(QFileDialog::DontUseNativeDialog));
+        EXPECT_EQ(f->fileMode(), QFileDialog::ExistingFile);
+        dialogs.push_back({ false, {}, {}, {}, f->selectedNameFilter(), {} });
+        f->selectNameFilter("Locked job files (*.VNL)");
+        return int(QDialog::Rejected);
+    };
+    main->OpenjobClick();
+    main->OpenjobClick();
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs[0].filter, "Job files (*.VNJ)");
+    EXPECT_EQ(dialogs[1].filter, "Locked job files (*.VNL)");
+    // Another kind of file offers other filters: its first.
+    modalRun() = [this](QDialog& d) {
+        dialogs.push_back(
+            { false, {}, {}, {}, static_cast<QFileDialog&>(d).selectedNameFilter(), {} });
+        return int(QDialog::Rejected);
+    };
+    main->OPENTEMPLATEClick();
+    EXPECT_EQ(dialogs.back().filter, "Template files (*.VNT)");
+}
+
+// --- Close job and the state of each routine ----------------------------------------------------
+
+TEST_F(FileCommandsTest, CloseJobAsksThenStartsAFreshJob)
+{
+    const QString job = writeJob("Shop.VNJ", writeData("d.txt", 40));
+    ASSERT_TRUE(OPENJOBFILE(job));
+    CURRENTJOB->setALTERED(true);
+    main->EditPAGENUM->setText("2");
+    TJOB* before = CURRENTJOB;
+    prompt.answers = { B::Cancel };
+    main->CLOSEJOBClick();
+    EXPECT_EQ(CURRENTJOB, before);
+    EXPECT_EQ(main->JOBFILENAME, job);
+    EXPECT_EQ(main->EditPAGENUM->text(), "2");
+
+    prompt.answers = { B::No };
+    main->CLOSEJOBClick();
+    EXPECT_NE(CURRENTJOB, before);
+    EXPECT_FALSE(CURRENTJOB->TEMPLATEEXISTS());
+    EXPECT_FALSE(CURRENTJOB->ALTERED());
+    EXPECT_TRUE(main->JOBFILENAME.isEmpty());
+    EXPECT_EQ(main->EditPAGENUM->text(), "1");
+    EXPECT_EQ(main->reopenJobs.paths(), QStringList { job });
+    EXPECT_EQ(main->reopenData.paths(), QStringList { tempPath("d.txt") });
+    for (QLabel* bar : { main->StatusBarJOBFILENAME, main->StatusBarTEMPLATEFILENAME,
+             main->StatusBarDATAFILENAME })
+        EXPECT_TRUE(shownFileName(*bar).isEmpty());
+}
+
+struct StateRow {
+    const char* what;
+    std::function<void(const QString& folder)> run; // folder with its "/"
+    bool jobFlag, templateFlag;
+    QString jobFile, templateFile, dataFile; // names under the temporary folder, "" for none
+};
+
+class RoutineState : public FileCommandsTest, public ::testing::WithParamInterface<StateRow> { };
+
+TEST_P(RoutineState, FlagsAndFileNamesAfterEachRoutine)
+{
+    const StateRow& r = GetParam();
+    // Before each: the job "j.VNJ" with the template "t.VNT" and the data "d.txt" open, both
+    // flags set.
+    const QString t = writeTemplate("t.VNT");
+    writeTemplate("t2.VNT");
+    writeData("d.txt");
+    writeData("d2.txt");
+    writeFileBytes(tempPath("bad.VNT"), "bad");
+    ASSERT_TRUE(OPENTEMPLATEFILE(t));
+    ASSERT_TRUE(OPENDATAFILE(tempPath("d.txt")));
+    ASSERT_TRUE(SAVEJOBFILE(tempPath("j.VNJ")));
+    CURRENTJOB->setALTERED(true);
+    CURRENTJOB->TEMPLATE().ALTERED = true;
+    prompt.defaultAnswer = B::No;
+    r.run(temp.path() + u'/');
+    auto named = [this](const QString& n) { return n.isEmpty() ? n : tempPath(n); };
+    TJOB& job = *CURRENTJOB;
+    const bool templateFlag = job.TEMPLATE().ALTERED;
+    job.TEMPLATE().ALTERED = false;
+    const bool own = job.ALTERED();
+    job.TEMPLATE().ALTERED = templateFlag;
+    EXPECT_EQ(own, r.jobFlag) << r.what;
+    EXPECT_EQ(job.TEMPLATE().ALTERED, r.templateFlag) << r.what;
+    EXPECT_EQ(main->JOBFILENAME, named(r.jobFile)) << r.what;
+    EXPECT_EQ(job.TEMPLATE().FULLFILENAME, named(r.templateFile)) << r.what;
+    EXPECT_EQ(job.DATAINFO().FULLFILENAME, named(r.dataFile)) << r.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RoutineState,
+    ::testing::Values(StateRow { "save job", [](const QString& f) { SAVEJOBFILE(f + "k.VNJ"); },
+                          false, true, "k.VNJ", "t.VNT", "d.txt" },
+        StateRow { "save job, check fails", [](const QString& f) { SAVEJOBFILE(f + "k.TXT"); },
+            true, true, "j.VNJ", "t.VNT", "d.txt" },
+        StateRow { "save job, write fails",
+            [](const QString& f) {
+                QDir().mkpath(f + "k.VNJ");
+                SAVEJOBFILE(f + "k.VNJ");
+            },
+            true, true, "j.VNJ", "t.VNT", "d.txt" },
+        StateRow { "save template", [](const QString& f) { SAVETEMPLATEFILE(f + "u.VNT"); }, true,
+            false, "j.VNJ", "u.VNT", "d.txt" },
+        StateRow { "save template, check fails",
+            [](const QString& f) { SAVETEMPLATEFILE(f + "gone/u.VNT"); }, true, true, "j.VNJ",
+            "t.VNT", "d.txt" },
+        StateRow { "open job", [](const QString& f) { OPENJOBFILE(f + "j.VNJ"); }, false, false,
+            "j.VNJ", "t.VNT", "d.txt" },
+        StateRow { "open job cancelled", [](const QString&) { OPENJOBFILE(QString()); }, true, true,
+            "j.VNJ", "t.VNT", "d.txt" },
+        StateRow { "open template", [](const QString& f) { OPENTEMPLATEFILE(f + "t2.VNT"); }, true,
+            false, "j.VNJ", "t2.VNT", "d.txt" },
+        StateRow { "open template fails", [](const QString& f) { OPENTEMPLATEFILE(f + "bad.VNT"); },
+            true, true, "j.VNJ", "t.VNT", "d.txt" },
+        StateRow { "open data, another name",
+            [](const QString& f) {
+                CURRENTJOB->setALTERED(false);
+                OPENDATAFILE(f + "d2.txt");
+            },
+            true, true, "j.VNJ", "t.VNT", "d2.txt" },
+        StateRow { "open data, missing", [](const QString& f) { OPENDATAFILE(f + "none.txt"); },
+            true, true, "j.VNJ", "t.VNT", "d.txt" },
+        StateRow { "close data",
+            [](const QString&) {
+                CURRENTJOB->setALTERED(false);
+                FormMAIN->CLOSEDATAClick();
+            },
+            true, true, "j.VNJ", "t.VNT", "" },
+        StateRow { "close job", [](const QString&) { FormMAIN->CLOSEJOBClick(); }, false, false, "",
+            "", "" }));
+}
