@@ -274,6 +274,16 @@ TEST_F(FileCommandsTest, ReopenedTemplateAndDataFilesSwapWithTheCurrentOnes)
     EXPECT_EQ(CURRENTJOB->DATAINFO().FULLFILENAME, QString());
 }
 
+TEST_F(FileCommandsTest, TemplateInOtherLetterCaseIsAnotherFile)
+{
+    const QString lower = writeTemplate("sheet.VNT", 2), upper = writeTemplate("SHEET.VNT", 5);
+    ASSERT_TRUE(OPENTEMPLATEFILE(lower));
+    ASSERT_TRUE(OPENTEMPLATEFILE(upper));
+    EXPECT_EQ(CURRENTJOB->TEMPLATE().NUMACROSS, 5);
+    EXPECT_EQ(shownFileName(*main->StatusBarTEMPLATEFILENAME), upper);
+    EXPECT_EQ(main->reopenTemplates.paths(), QStringList { lower });
+}
+
 // --- The top panel ------------------------------------------------------------------------------
 
 TEST_F(FileCommandsTest, PanelOf688PixelsIsLaidOutAsDesigned)
@@ -545,6 +555,13 @@ TEST_F(FileCommandsTest, TemplateSaveGoesToTheDialogWhenItHasNoName)
     main->SAVETEMPLATEClick();
     EXPECT_EQ(dialogs.size(), 2u);
     EXPECT_FALSE(CURRENTJOB->TEMPLATE().ALTERED);
+
+    // Under a new name: the previous one goes to the reopen list.
+    answers = { tempPath("Other.VNT") };
+    main->SAVETEMPLATEASClick();
+    ASSERT_EQ(dialogs.size(), 3u);
+    EXPECT_EQ(dialogs[2].proposed, "Sheet.VNT");
+    EXPECT_EQ(main->reopenTemplates.paths(), QStringList { tempPath("Sheet.VNT") });
 }
 
 // --- Save-first questions -----------------------------------------------------------------------
@@ -611,6 +628,7 @@ TEST_F(FileCommandsTest, OpenJobCancelledOrBrokenKeepsTheJobAsItWas)
     makeSheet(*CURRENTJOB);
     CURRENTJOB->TEMPLATE().ALTERED = false;
     main->SETJOBFILENAME(writeJob("current.VNJ"));
+    main->PanelJOBNAMEResize();
     TJOB* before = CURRENTJOB;
     TJOB* seenDuringDialog = nullptr;
     modalRun() = [&](QDialog&) {
@@ -629,14 +647,17 @@ TEST_F(FileCommandsTest, OpenJobCancelledOrBrokenKeepsTheJobAsItWas)
     EXPECT_TRUE(CURRENTJOB->TEMPLATEEXISTS());
 
     // A folder and a file that is no job: the load's own message, nothing changed.
-    for (const QString& path : { temp.path(), writeData("text.VNJ") }) {
+    const std::pair<QString, QString> rows[] = { { temp.path(), "Cannot open file " + temp.path() },
+        { writeData("text.VNJ"), "Invalid or corrupt job file." } };
+    for (const auto& [path, message] : rows) {
         prompt.boxes.clear();
         EXPECT_FALSE(OPENJOBFILE(path));
         EXPECT_EQ(CURRENTJOB, before);
-        EXPECT_EQ(prompt.boxes.size(), 1u);
+        EXPECT_EQ(prompt.texts(), QStringList { message });
         EXPECT_EQ(main->JOBFILENAME, tempPath("current.VNJ"));
+        EXPECT_EQ(shownFileName(*main->StatusBarJOBFILENAME), tempPath("current.VNJ"));
+        EXPECT_TRUE(CURRENTJOB->TEMPLATEEXISTS());
     }
-    EXPECT_EQ(prompt.texts().first(), "Invalid or corrupt job file.");
 }
 
 TEST_F(FileCommandsTest, JobWhoseDataFileIsMissingOpensWithoutData)
@@ -786,6 +807,7 @@ TEST_F(FileCommandsTest, OpenDialogIsSharedAndKeepsTheChosenFilter)
         EXPECT_EQ(f, main->OpenDialog1);
         EXPECT_TRUE(f->testOption(QFileDialog::DontUseNativeDialog));
         EXPECT_EQ(f->fileMode(), QFileDialog::ExistingFile);
+        EXPECT_FALSE(f->filter() & QDir::CaseSensitive); // "shop.vnj" is listed too
         dialogs.push_back({ false, {}, {}, {}, f->selectedNameFilter(), {} });
         f->selectNameFilter("Locked job files (*.VNL)");
         return int(QDialog::Rejected);
