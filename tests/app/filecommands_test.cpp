@@ -3,6 +3,7 @@
 #include "filenamebar.h"
 #include "filenames.h"
 #include "mainwindow.h"
+#include "paperimage.h"
 #include "reopenlist.h"
 #include "scripteddialog.h"
 #include "softwaresettings.h"
@@ -935,4 +936,32 @@ INSTANTIATE_TEST_SUITE_P(Table, RoutineState,
             true, true, "j.VNJ", "t.VNT", "" },
         StateRow { "close job", [](const QString&) { FormMAIN->CLOSEJOBClick(); }, false, false, "",
             "", "" }));
+}
+
+namespace {
+TEST_F(FileCommandsTest, OnlyOpensThatChangedSomethingRedraw)
+{
+    makeSheet(*CURRENTJOB);
+    main->SIZEPAPER();
+    ASSERT_NE(main->ImagePAPER, nullptr);
+    const QColor marker(Qt::red);
+    auto redrawnBy = [&](const std::function<void()>& command) {
+        main->ImagePAPER->bitmap().fill(marker);
+        command();
+        return main->ImagePAPER->bitmap().pixelColor(0, 0) != marker;
+    };
+    answers = {};
+    EXPECT_FALSE(redrawnBy([&] { main->OpenjobClick(); }));
+    EXPECT_FALSE(redrawnBy([&] { main->OPENTEMPLATEClick(); }));
+    // Data > Open redraws whatever the dialog gave.
+    EXPECT_TRUE(redrawnBy([&] { main->OPENDATAClick(); }));
+    answers = { tempPath("Shop.VNJ") };
+    EXPECT_FALSE(redrawnBy([&] { main->SAVEJOBASClick(); }));
+    EXPECT_FALSE(redrawnBy([&] { main->SavejobClick(); }));
+    answers = { tempPath("Sheet.VNT") };
+    EXPECT_FALSE(redrawnBy([&] { main->SAVETEMPLATEASClick(); }));
+    EXPECT_TRUE(QFileInfo::exists(tempPath("Shop.VNJ")));
+    EXPECT_TRUE(QFileInfo::exists(tempPath("Sheet.VNT")));
+    EXPECT_TRUE(redrawnBy([&] { main->CLOSEDATAClick(); }));
+}
 }
