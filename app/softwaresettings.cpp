@@ -15,7 +15,9 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 void SoftwareSwitches::setShowLabel(bool on)
 {
@@ -118,6 +120,14 @@ Qt::WindowStates windowStateOf(qint32 state)
     }
 }
 
+// The three reopen lists under their names in "Files\Closed", in the order they are read and
+// written. The paths are stored whole, not the menu captions, so a path holding "&" survives.
+std::array<std::pair<QString, ReopenList*>, 3> reopenLists(TFormMAIN& main)
+{
+    return { { { RegKeys::Job, &main.reopenJobs }, { RegKeys::Data, &main.reopenData },
+        { RegKeys::Template, &main.reopenTemplates } } };
+}
+
 // The settings dialog's boxes follow the switches a loader has set.
 void showSwitchesInDialog()
 {
@@ -186,10 +196,15 @@ bool FNLOADFILEINFO()
     SoftwareSwitches& s = softwareSwitches();
     s.saveFileInfo = readSwitch(RegKeys::Files, RegKeys::SaveFileInfo);
     showSwitchesInDialog();
-    if (!s.saveFileInfo)
+    if (!s.saveFileInfo || !FormMAIN)
         return true;
-    if (FormMAIN)
-        FormMAIN->LASTJOBFILENAME = readRegString(RegKeys::FilesCurrent, RegKeys::Job, QString());
+    for (const auto& [name, list] : reopenLists(*FormMAIN)) {
+        // The entries that could be read are used; a missing one was logged by the list reader.
+        QStringList paths;
+        FNREADREGLIST(RegKeys::FilesClosed, name, paths);
+        list->setPaths(paths);
+    }
+    FormMAIN->LASTJOBFILENAME = readRegString(RegKeys::FilesCurrent, RegKeys::Job, QString());
     return true;
 }
 
@@ -232,6 +247,9 @@ bool FNSAVEFILEINFO()
         RegKeys::Files, RegKeys::SaveFileInfo, boolText(softwareSwitches().saveFileInfo));
     WRITEREGSTRING(
         RegKeys::FilesCurrent, RegKeys::Job, FormMAIN ? FormMAIN->JOBFILENAME : QString());
+    if (FormMAIN)
+        for (const auto& [name, list] : reopenLists(*FormMAIN))
+            FNSAVEREGLIST(RegKeys::FilesClosed, name, list->paths());
     return true;
 }
 

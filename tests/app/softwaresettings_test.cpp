@@ -1,6 +1,8 @@
+#include "filecommands.h"
 #include "formsettings.h"
 #include "mainwindow.h"
 #include "paperimage.h"
+#include "reopenlist.h"
 #include "softwaresettings.h"
 #include "windows.h"
 
@@ -14,6 +16,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLocale>
 #include <QMenu>
@@ -559,5 +562,112 @@ TEST_F(SettingsTest, TheDialogsBoxesFollowTheLoaders)
     WRITEREGSTRING(RegKeys::Files, RegKeys::SaveFileInfo, "False");
     loadAll();
     EXPECT_EQ(boxes(), std::vector<bool>({ true, true, false, false, true }));
+}
+}
+
+// --- The file history -------------------------------------------------------------------------
+
+namespace {
+class FileHistoryTest : public SettingsTest {
+protected:
+    QString existing(const QString& name)
+    {
+        const QString path = tempPath(name);
+        EXPECT_TRUE(writeFileBytes(path, "x"));
+        return path;
+    }
+    QString sampleJob(const QString& name)
+    {
+        TJOB job;
+        job.MAKENEWTEMPLATE(210000, 297000);
+        job.TEMPLATE().NUMACROSS = 3;
+        job.TEMPLATE().NUMDOWN = 4;
+        job.TEMPLATE().MULABELWIDTH = 60000;
+        job.TEMPLATE().MULABELHEIGHT = 30000;
+        const QString path = tempPath(name);
+        EXPECT_TRUE(job.SAVETOFILE(path));
+        return path;
+    }
+};
+
+TEST_F(FileHistoryTest, ReopenListsComeBackInOrderWithTheirPathsWhole)
+{
+    const QString jobA = existing("Smith & Sons.VNJ"), jobB = existing("b.VNJ");
+    const QString data = existing("R&D list.txt");
+    const QString sheet = existing("A4 3x7.VNT");
+    main->reopenJobs.add(jobB);
+    main->reopenJobs.add(jobA);
+    main->reopenData.add(data);
+    main->reopenTemplates.add(sheet);
+    ASSERT_TRUE(closeProgram());
+    EXPECT_EQ(stored(RegKeys::FilesClosed, "JobCOUNT"), "2");
+    EXPECT_EQ(stored(RegKeys::FilesClosed, "Job0"), jobA);
+    EXPECT_EQ(stored(RegKeys::FilesClosed, "Job1"), jobB);
+    EXPECT_EQ(stored(RegKeys::FilesClosed, "Data0"), data);
+    EXPECT_EQ(stored(RegKeys::FilesClosed, "Template0"), sheet);
+
+    start();
+    loadAll();
+    EXPECT_EQ(main->reopenJobs.paths(), QStringList({ jobA, jobB }));
+    EXPECT_EQ(main->reopenData.paths(), QStringList({ data }));
+    EXPECT_EQ(main->reopenTemplates.paths(), QStringList({ sheet }));
+    // The menus show them, an "&" as itself, and open the whole path.
+    ASSERT_EQ(main->REOPENJOB->actions().size(), 2);
+    EXPECT_EQ(main->REOPENJOB->actions()[0]->text(), menuCaptionOf(jobA));
+    EXPECT_EQ(main->REOPENJOB->actions()[0]->data().toString(), jobA);
+    EXPECT_TRUE(prompt.boxes.empty());
+}
+
+TEST_F(FileHistoryTest, AMissingItemIsLoggedAndLeftOut)
+{
+    WRITEREGSTRING(RegKeys::FilesClosed, "DataCOUNT", "3");
+    WRITEREGSTRING(RegKeys::FilesClosed, "Data0", "/a.txt");
+    WRITEREGSTRING(RegKeys::FilesClosed, "Data2", "/c.txt");
+    loadAll();
+    EXPECT_EQ(main->reopenData.paths(), QStringList({ "/a.txt", "/c.txt" }));
+    const QByteArray log = readFileBytes(programFolder() + "/ERRFILE.TXT");
+    EXPECT_TRUE(log.contains("Error[11]")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Files\\Closed\\Data1) missing in registry list of items."));
+    EXPECT_TRUE(prompt.boxes.empty());
+}
+
+TEST_F(FileHistoryTest, SaveFileInfoOffReadsNeitherListsNorTheLastJob)
+{
+    const QString job = sampleJob("last.VNJ");
+    WRITEREGSTRING(RegKeys::Files, RegKeys::SaveFileInfo, "False");
+    WRITEREGSTRING(RegKeys::FilesCurrent, RegKeys::Job, job);
+    WRITEREGSTRING(RegKeys::FilesClosed, "JobCOUNT", "1");
+    WRITEREGSTRING(RegKeys::FilesClosed, "Job0", job);
+    main->startUp();
+    EXPECT_TRUE(main->reopenJobs.isEmpty());
+    EXPECT_TRUE(main->JOBFILENAME.isEmpty());
+    EXPECT_FALSE(CURRENTJOB->TEMPLATEEXISTS());
+}
+
+TEST_F(FileHistoryTest, TheLastJobIsOpenedAgainAtTheNextStart)
+{
+    const QString first = sampleJob("first.VNJ");
+    const QString second = sampleJob("Week & weekend.VNJ");
+    ASSERT_TRUE(OPENJOBFILE(first));
+    ASSERT_TRUE(OPENJOBFILE(second));
+    ASSERT_TRUE(closeProgram());
+    EXPECT_EQ(stored(RegKeys::FilesCurrent, RegKeys::Job), second);
+
+    start();
+    main->startUp();
+    EXPECT_EQ(main->JOBFILENAME, second);
+    EXPECT_TRUE(CURRENTJOB->TEMPLATEEXISTS());
+    EXPECT_EQ(CURRENTJOB->TEMPLATE().NUMACROSS, 3);
+    EXPECT_EQ(main->reopenJobs.paths(), QStringList({ first }));
+    EXPECT_TRUE(prompt.boxes.empty());
+
+    // A job that has gone since: reported once, and the program starts with an empty job.
+    ASSERT_TRUE(QFile::remove(second));
+    start();
+    main->startUp();
+    EXPECT_TRUE(main->JOBFILENAME.isEmpty());
+    ASSERT_EQ(prompt.boxes.size(), 1u);
+    EXPECT_TRUE(prompt.boxes[0].text.contains("Week & weekend.VNJ"))
+        << prompt.boxes[0].text.toStdString();
 }
 }
