@@ -311,10 +311,17 @@ TEST_F(SettingsTest, FirstStartWithAnEmptyStoreAndTheFirstClose)
     EXPECT_EQ(stored(RegKeys::Files, RegKeys::SaveFileInfo), "True");
     // The job had no file: its entry is there, empty.
     EXPECT_EQ(stored(RegKeys::FilesCurrent, RegKeys::Job), "");
+    // Only the menus that have entries write a list.
+    EXPECT_FALSE(store().keyExists(globals().REGROOT + "\\" + RegKeys::FilesClosed));
     QStringList windowKeys;
     FNREADREGSUBKEYS(RegKeys::DeskTop, windowKeys);
-    windowKeys.sort();
-    EXPECT_EQ(windowKeys, QStringList({ "FormFORMAT", "FormHELP", "FormLAYOUT", "FormMAIN" }));
+    for (const char* window : { "FormMAIN", "FormLAYOUT", "FormFORMAT", "FormHELP" })
+        EXPECT_TRUE(windowKeys.contains(window)) << window;
+    // The calibration dialog takes part once it is one of the program's windows.
+    EXPECT_EQ(windowKeys.contains("FormCALIBPRN"), findWindow("FormCALIBPRN") != nullptr);
+    for (const char* window :
+        { "FormSETTINGS", "FormNEWPAPER", "FormSCALE", "FormSETUNITS", "FormRTFHelp" })
+        EXPECT_FALSE(windowKeys.contains(window)) << window;
     for (const char* window : { "FormMAIN", "FormLAYOUT", "FormFORMAT", "FormHELP" }) {
         // Linux keeps no minimised position.
         EXPECT_EQ(placement(window, RegKeys::MinLeft), "-1") << window;
@@ -600,6 +607,7 @@ TEST_F(FileHistoryTest, ReopenListsComeBackInOrderWithTheirPathsWhole)
     main->reopenData.add(data);
     main->reopenTemplates.add(sheet);
     ASSERT_TRUE(closeProgram());
+    EXPECT_TRUE(store().keyExists(globals().REGROOT + "\\" + RegKeys::FilesClosed));
     EXPECT_EQ(stored(RegKeys::FilesClosed, "JobCOUNT"), "2");
     EXPECT_EQ(stored(RegKeys::FilesClosed, "Job0"), jobA);
     EXPECT_EQ(stored(RegKeys::FilesClosed, "Job1"), jobB);
