@@ -679,3 +679,39 @@ TEST_F(FileHistoryTest, TheLastJobIsOpenedAgainAtTheNextStart)
         << prompt.boxes[0].text.toStdString();
 }
 }
+
+namespace {
+TEST_F(SettingsTest, RestoredDialogsAtTheirFirstShowInARun)
+{
+    QWidget* format = findWindow("FormFORMAT");
+    QWidget* layout = findWindow("FormLAYOUT");
+    const QSize formatSize = format->size();
+    const QSize layoutSize = layout->size() + QSize(20, 10);
+    const auto numbers = [](QSize size) {
+        return QStringList { "30", "40", QString::number(size.width()),
+            QString::number(size.height()), "-1", "-1", "False", "0", "False" };
+    };
+    storePlacement("FormFORMAT", numbers(formatSize));
+    storePlacement("FormLAYOUT", numbers(layoutSize));
+    FNLOADDESKTOP();
+
+    // The label format dialog opens where it was (its layout may widen it for this system's
+    // fonts).
+    format->show();
+    EXPECT_EQ(format->geometry().topLeft(), QPoint(30, 40));
+    format->hide();
+    // The layout dialog opens centred once in a run, with its restored size.
+    layout->show();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(layout->geometry(),
+        QRect(QPoint((screen.width() - layoutSize.width()) / 2,
+                  (screen.height() - layoutSize.height()) / 2),
+            layoutSize));
+    layout->hide();
+    // The new paper dialog, never restored, is centred at its first show.
+    QWidget* newPaper = findWindow("FormNEWPAPER");
+    newPaper->show();
+    EXPECT_EQ(newPaper->geometry().x(), (screen.width() - newPaper->width()) / 2);
+    newPaper->hide();
+}
+}
