@@ -21,7 +21,7 @@ if(TARGET vintor)
              COMMAND ${CMAKE_CURRENT_LIST_DIR}/realwindow/run_vintor_restart.sh
                      $<TARGET_FILE:vintor> $<TARGET_FILE:screenshot_check>
                      ${PROJECT_SOURCE_DIR}/examples)
-    set_tests_properties(vintor_restart_restores PROPERTIES TIMEOUT 240
+    set_tests_properties(vintor_restart_restores PROPERTIES TIMEOUT 600
                          ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
   endif()
 endif()

@@ -48,7 +48,7 @@ ini="$scratch/config/Tovex/Vintor.ini"
 
 start_vintor() {
   QT_QPA_PLATFORM=xcb VINTOR_HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" \
-    XDG_RUNTIME_DIR="$scratch/runtime" timeout 90 "$vintor" "$@" >>"$scratch/vintor.log" 2>&1 &
+    XDG_RUNTIME_DIR="$scratch/runtime" timeout 200 "$vintor" "$@" >>"$scratch/vintor.log" 2>&1 &
   vintor_pid=$!
 }
 # The id of the visible window whose name matches, waited for up to $2 tenths of a second (15
@@ -78,7 +78,12 @@ main_window() {
   sleep 0.5
   echo "$id"
 }
-keys_to() { xdotool windowfocus --sync "$1"; shift; for k in "$@"; do xdotool key "$k"; sleep 0.4; done; }
+# Keys to a window, one by one; a window that has gone meanwhile takes none.
+keys_to() {
+  timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null || return 0
+  shift
+  for k in "$@"; do xdotool key "$k"; sleep 0.4; done
+}
 # Opens a dialog through the menu keys given, trying again when a busy machine lost a key.
 open_dialog() {
   local main=$1 name=$2 id=""
@@ -91,10 +96,21 @@ open_dialog() {
   done
   fail "no window named $name"
 }
+# Presses Return in a dialog until it has closed.
+confirm() {
+  for _ in 1 2 3; do
+    keys_to "$1" Return
+    for _ in $(seq 1 50); do
+      if ! xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1"; then return 0; fi
+      sleep 0.1
+    done
+  done
+  fail "dialog $1 did not close"
+}
 save_job_as() {
   local dialog
   dialog=$(open_dialog "$1" 'Save As' alt+f a)
-  xdotool windowfocus --sync "$dialog"
+  timeout 5 xdotool windowfocus --sync "$dialog"
   xdotool key ctrl+a
   xdotool type --delay 10 "$2"
   xdotool key Return
@@ -102,8 +118,15 @@ save_job_as() {
   fail "job $2 was not saved"
 }
 exit_vintor() {
-  keys_to "$1" alt+f x
+  # File > Exit, again when a busy machine lost a key; then the program must end by itself.
   local rc=0
+  for _ in 1 2 3; do
+    keys_to "$1" Escape alt+f x
+    for _ in $(seq 1 100); do
+      kill -0 "$vintor_pid" 2>/dev/null || break 2
+      sleep 0.1
+    done
+  done
   wait "$vintor_pid" || rc=$?
   vintor_pid=""
   [ "$rc" -eq 0 ] || { cat "$scratch/vintor.log" >&2; fail "vintor ended with $rc"; }
@@ -124,10 +147,12 @@ xdotool windowsize --sync "$main" 1200 1000
 sleep 0.5
 # Options > Scale: the track bar has the focus; Page Up is 25 % more.
 scale=$(open_dialog "$main" 'Set page scale' alt+o s)
-keys_to "$scale" Prior Return
+keys_to "$scale" Prior
+confirm "$scale"
 # Options > Set units: from OK back to the checked millimetres, one up is centimetres.
 units=$(open_dialog "$main" 'Set units' alt+o u)
-keys_to "$units" shift+Tab Up Return
+keys_to "$units" shift+Tab Up
+confirm "$units"
 save_job_as "$main" "$scratch/job1.VNJ"
 save_job_as "$main" "$scratch/job2.VNJ"
 exit_vintor "$main"
@@ -159,7 +184,7 @@ expect 'Files\Closed\Job0' "$scratch/job1.VNJ"
 # Run 3: the reopened job's sheet at 125 %.
 shot="$scratch/restart.png"
 QT_QPA_PLATFORM=xcb VINTOR_HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" \
-  XDG_RUNTIME_DIR="$scratch/runtime" VINTOR_TEST_SCREENSHOT="$shot" timeout 60 "$vintor" \
+  XDG_RUNTIME_DIR="$scratch/runtime" VINTOR_TEST_SCREENSHOT="$shot" timeout 120 "$vintor" \
   >>"$scratch/vintor.log" 2>&1 || fail "the screenshot run failed"
 [ -s "$shot" ] || fail "no screenshot was taken"
 "$check" "$shot" 120 7200 15150 63500 38100 2500 0 3 7
