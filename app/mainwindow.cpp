@@ -8,6 +8,7 @@
 #include "formlayout.h"
 #include "formnewpaper.h"
 #include "formscale.h"
+#include "formsettings.h"
 #include "formsetunits.h"
 #include "helpwindows.h"
 #include "pageedits.h"
@@ -226,7 +227,8 @@ void TFormMAIN::buildMenus()
     Options1->setObjectName(QStringLiteral("Options1"));
     addCommand(Options1, "Scale1", QStringLiteral("&Scale..."), &TFormMAIN::Scale1Click);
     addCommand(Options1, "Setunits1", QStringLiteral("Set &units..."), &TFormMAIN::Setunits1Click);
-    addItem(Options1, "Softwaresettings1", QStringLiteral("Software settings..."));
+    addCommand(Options1, "Softwaresettings1", QStringLiteral("Software settings..."),
+        &TFormMAIN::Softwaresettings1Click);
 
     Help1 = bar->addMenu(QStringLiteral("&Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
@@ -1032,6 +1034,12 @@ void TFormMAIN::Setunits1Click()
 {
     if (auto* form = programWindow<TFormSETUNITS>("FormSETUNITS"))
         runSetUnits(*form);
+}
+
+void TFormMAIN::Softwaresettings1Click()
+{
+    if (TFormSETTINGS* form = FormSETTINGS(); form && runSoftwareSettings(*form))
+        UPDATEPREVIEW();
 }
 
 void TFormMAIN::setCountEdits(qint32 startLabel, qint32 repeat)
