@@ -52,17 +52,6 @@ quint64 shiftRightRounded(quint64 value, int shift)
     return kept;
 }
 
-bool isIdentifier(const QString& text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
-        if (!letter && !(i > 0 && c >= u'0' && c <= u'9'))
-            return false;
-    }
-    return !text.isEmpty();
-}
-
 bool asciiEqualsIgnoreCase(const QString& a, const char* b)
 {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
@@ -185,11 +174,11 @@ void RecordWriter::writeShortString(const QByteArray& bytes)
     m_out.append(cut);
 }
 
-void RecordWriter::beginRecord(const QString& className, const QString& componentName)
+void RecordWriter::beginRecord(const QString& className)
 {
     m_out.append(signature);
     writeShortString(className.toUtf8());
-    writeShortString(componentName.toUtf8());
+    m_out.append(char(0));
 }
 
 void RecordWriter::writeInteger(const QString& name, qint32 value)
@@ -309,10 +298,9 @@ QString RecordReader::readHeader()
     if (readBytes(4) != signature)
         readError(QStringLiteral("Invalid stream format"));
     const QString className = readShortString();
-    m_componentName = readShortString();
-    // The name must be one that the object text can carry ("object Name: Class").
-    if (!m_componentName.isEmpty() && !isIdentifier(m_componentName))
-        readError(QStringLiteral("'%1' is not a valid component name").arg(m_componentName));
+    // The parts have no name and the program writes none: a name from elsewhere is skipped, so it
+    // never comes back in a file this program writes.
+    readShortString();
     return className;
 }
 
@@ -323,6 +311,13 @@ bool RecordReader::nextProperty(QString& name)
         return false;
     name = decodeUtf8OrWindows1252(readBytes(length));
     return true;
+}
+
+quint8 RecordReader::peekTag()
+{
+    const quint8 tag = readByte();
+    --m_pos;
+    return tag;
 }
 
 RecordValue RecordReader::readValue()
@@ -463,9 +458,7 @@ QStringList recordToText(const QByteArray& in, qsizetype& position)
     RecordReader reader(in, position);
     const QString className = reader.readHeader();
     QStringList lines;
-    lines << (reader.componentName().isEmpty() ? QStringLiteral("object ") + className
-                                               : QStringLiteral("object ") + reader.componentName()
-                + QStringLiteral(": ") + className);
+    lines << QStringLiteral("object ") + className;
     QString name;
     while (reader.nextProperty(name)) {
         const RecordValue v = reader.readValue();
@@ -677,16 +670,15 @@ QByteArray textToRecord(const QStringList& lines)
     if (!p.isKeyword("object"))
         parserError(QStringLiteral("'object' expected"));
     p.next();
-    QString componentName;
+    // "object Name: Class": the name is read and dropped, as in the byte form.
     QString className = p.identifier();
     if (p.isSymbol(u':')) {
         p.next();
-        componentName = className;
         className = p.identifier();
     }
     QByteArray out;
     RecordWriter w(out);
-    w.beginRecord(className, componentName);
+    w.beginRecord(className);
     while (!p.isKeyword("end")) {
         if (p.isKeyword("object") || p.isKeyword("inherited") || p.isKeyword("inline"))
             parserError(QStringLiteral("Child objects are not supported"));
