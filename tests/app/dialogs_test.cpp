@@ -9,6 +9,7 @@
 #include "scripteddialog.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QGuiApplication>
@@ -18,6 +19,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -699,6 +701,7 @@ TEST_F(DialogTest, ScaleEmptiedEdit)
 {
     TFormSCALE d;
     showAnd(d);
+    d.OKBtn->setFocus(); // the text is set whole, not typed
     ASSERT_EQ(d.TrackBarSCALE->value(), 100);
     d.EditSCALE->clear();
     EXPECT_EQ(d.TrackBarSCALE->value(), 10);
@@ -707,6 +710,51 @@ TEST_F(DialogTest, ScaleEmptiedEdit)
     EXPECT_EQ(d.TrackBarSCALE->value(), 10);
     EXPECT_EQ(d.EditSCALE->text(), "");
     d.OKBtnClick();
+    EXPECT_EQ(PREVIEWCONTEXT.FONTSCALE, 0.1);
+}
+
+// Typed digit by digit, a number is taken as typed: its first digit is not pulled up to 10.
+TEST_F(DialogTest, ScaleTakesTypedNumbersAsTyped)
+{
+    struct Case {
+        const char* typed;
+        QString shown;
+        int position;
+    } cases[] = { { "50", "50", 50 }, { "75", "75", 75 }, { "25", "25", 25 }, { "150", "150", 150 },
+        { "5", "5", 100 }, { "", "", 100 } };
+    for (const Case& c : cases) {
+        TFormSCALE d;
+        d.show();
+        QApplication::setActiveWindow(&d);
+        d.EditSCALE->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return d.EditSCALE->hasFocus(); }, 2000));
+        d.EditSCALE->selectAll();
+        QTest::keyClick(d.EditSCALE, Qt::Key_Backspace);
+        QTest::keyClicks(d.EditSCALE, QString::fromLatin1(c.typed));
+        EXPECT_EQ(d.EditSCALE->text(), c.shown) << c.typed;
+        EXPECT_EQ(d.TrackBarSCALE->value(), c.position) << c.typed;
+    }
+    // Below the range when the edit loses the focus: the track bar moves to 10 and shows it.
+    TFormSCALE d;
+    d.show();
+    QApplication::setActiveWindow(&d);
+    d.EditSCALE->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.EditSCALE->hasFocus(); }, 2000));
+    d.EditSCALE->selectAll();
+    QTest::keyClicks(d.EditSCALE, "5");
+    d.OKBtn->setFocus();
+    EXPECT_EQ(d.TrackBarSCALE->value(), 10);
+    EXPECT_EQ(d.EditSCALE->text(), "10");
+    // An emptied edit still at OK: the track bar goes to 10, OK sets 0.1.
+    d.EditSCALE->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.EditSCALE->hasFocus(); }, 2000));
+    d.EditSCALE->selectAll();
+    QTest::keyClicks(d.EditSCALE, "70");
+    d.EditSCALE->selectAll();
+    QTest::keyClick(d.EditSCALE, Qt::Key_Backspace);
+    EXPECT_EQ(d.TrackBarSCALE->value(), 70);
+    d.OKBtnClick();
+    EXPECT_EQ(d.TrackBarSCALE->value(), 10);
     EXPECT_EQ(PREVIEWCONTEXT.FONTSCALE, 0.1);
 }
 
