@@ -378,6 +378,8 @@ void TFormMAIN::applyCommandLine()
 {
     if (parameters.isEmpty() || parameters.first().isEmpty())
         return;
+    if (parametersAtFirstStartOnly && !LASTJOBFILENAME.isEmpty())
+        return;
     const CommandLine cl = parseCommandLine(parameters, isExistingFile);
     if (!cl.jobPath.isEmpty()) {
         OPENJOBFILE(cl.jobPath);
