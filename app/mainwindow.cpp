@@ -680,8 +680,11 @@ void TFormMAIN::PopupMenu1Popup()
 
 void TFormMAIN::Opentextfile1Click()
 {
-    if (CURRENTJOB)
-        openInShell(CURRENTJOB->DATAINFO().FULLFILENAME);
+    if (!CURRENTJOB)
+        return;
+    const QString path = CURRENTJOB->DATAINFO().FULLFILENAME;
+    if (!openInShell(path))
+        reportNotOpened(path);
 }
 
 // --- File names and menus ---------------------------------------------------------------------

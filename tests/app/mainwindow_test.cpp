@@ -316,6 +316,12 @@ TEST_F(MainWindowTest, OpenTextFileFollowsTheDataFile)
     EXPECT_TRUE(main->Opentextfile1->isEnabled());
     main->Opentextfile1Click();
     EXPECT_EQ(opened, QStringList { CURRENTJOB->DATAINFO().FULLFILENAME });
+    EXPECT_TRUE(prompt.boxes.empty());
+    // No program for text files on the desktop: the file is named in an error box.
+    main->openInShell = [](const QString&) { return false; };
+    main->Opentextfile1Click();
+    EXPECT_EQ(prompt.texts(),
+        QStringList { "Could not open \"" + CURRENTJOB->DATAINFO().FULLFILENAME + "\"." });
     CURRENTJOB->CLEARDATA();
     main->PopupMenu1Popup();
     EXPECT_FALSE(main->Opentextfile1->isEnabled());
