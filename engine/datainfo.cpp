@@ -493,7 +493,7 @@ void DataLines::appendRecord(qint64 n, QStringList& list) const
     qsizetype s = qsizetype(m_records[n]);
     for (;;) {
         const qsizetype e = lineEndFrom(d, size, s);
-        list.append(QString::fromUtf8(d + s, e - s));
+        list.append(decodeUtf8(QByteArrayView(d + s, e - s)));
         if (e >= size)
             break;
         s = afterLineEnd(d, size, e);
@@ -517,7 +517,7 @@ QString DataLines::line(qint64 i) const
         m_lineIndexBuilt = true;
     }
     const qsizetype s = qsizetype(m_lineStarts[i]);
-    return QString::fromUtf8(d + s, lineEndFrom(d, size, s) - s);
+    return decodeUtf8(QByteArrayView(d + s, lineEndFrom(d, size, s) - s));
 }
 
 const PropertyTable& TDATAINFO::properties() const

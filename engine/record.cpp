@@ -354,7 +354,7 @@ RecordValue RecordReader::readValue()
         v.text = decodeUtf8OrWindows1252(readBytes(qint32(quint32(readLE(4)))));
         break;
     case RecordTag::Utf8String:
-        v.text = QString::fromUtf8(readBytes(qint32(quint32(readLE(4)))));
+        v.text = decodeUtf8(readBytes(qint32(quint32(readLE(4)))));
         break;
     case RecordTag::WString: {
         const qint64 units = qint32(quint32(readLE(4)));
