@@ -220,6 +220,8 @@ void TFormMain::ButtonOpenCsvClick()
     setStatusPath(QString());
     StringGridCsv->hide();
     m_model->blank();
+    // The selection always matches the grid: an open that stops leaves both empty.
+    FormSelectFields->ClearFieldControls();
 
     // Only a regular file is read: a folder fails, and a FIFO or a device would block or never end.
     QFile file(path);
@@ -236,7 +238,6 @@ void TFormMain::ButtonOpenCsvClick()
     CsvTable table;
     if (readCsv(bytes, readOptionFile(optionFilePath()), table) != CsvOpenResult::Ok)
         return;
-    FormSelectFields->ClearFieldControls();
     FormSelectFields->AddFieldControls(table.names());
     m_model->replace(std::move(table));
     showColumnsInFileOrder();
