@@ -1,3 +1,4 @@
+#include "dialogsupport.h"
 #include "filecommands.h"
 #include "mainwindow.h"
 #include "paperimage.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFile>
 #include <QFileDevice>
 #include <QGuiApplication>
@@ -39,11 +41,9 @@ protected:
         softwareSwitches() = SoftwareSwitches();
         PREVIEWCONTEXT = TDRAWCONTEXT();
         // No file dialog may wait for an answer in a test: it is cancelled.
-        m_oldSaveDialog = saveDialog();
-        saveDialog() = [this](const QString& caption, const QString&, const QString&,
-                           const QString&, const QString&) {
-            saveDialogs << caption;
-            return QString();
+        modalRun() = [this](QDialog& d) {
+            saveDialogs << d.windowTitle();
+            return int(QDialog::Rejected);
         };
         makeWindows();
     }
@@ -61,7 +61,7 @@ protected:
     void TearDown() override
     {
         windows.reset();
-        saveDialog() = m_oldSaveDialog;
+        modalRun() = nullptr;
         EngineTest::TearDown();
     }
 
@@ -118,7 +118,6 @@ protected:
     QStringList saveDialogs;
 
 private:
-    SaveDialog m_oldSaveDialog;
 };
 
 TEST_F(MainWindowTest, PreviewBitmapIsThePaperAtTheZoom)
