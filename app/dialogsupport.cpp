@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 
@@ -48,6 +49,51 @@ std::optional<Micrometre> currentUnitTextToMu(const QString& text)
     if (std::fabs((long double)value * perUnit) > (long double)std::numeric_limits<qint32>::max())
         return std::nullopt;
     return FNCURRENTUNITTOMU(value);
+}
+
+namespace {
+// Kept on the edit itself, so that any dialog can use the pair without fields of its own.
+constexpr char shownLengthText[] = "vintorShownLengthText";
+constexpr char shownLength[] = "vintorShownLength";
+}
+
+void showLength(QLineEdit* edit, Micrometre mu, const QString& text)
+{
+    const QString shown = text.isEmpty() ? muToCurrentUnitText(mu) : text;
+    edit->setText(shown);
+    edit->setProperty(shownLengthText, shown);
+    edit->setProperty(shownLength, mu);
+}
+
+std::optional<Micrometre> lengthIn(const QLineEdit* edit)
+{
+    const QVariant shown = edit->property(shownLengthText);
+    if (shown.isValid() && shown.toString() == edit->text())
+        return edit->property(shownLength).toInt();
+    return currentUnitTextToMu(edit->text());
+}
+
+QString tooLargeMessage(const QString& text, const QString& largest)
+{
+    return QStringLiteral("'%1' is too large: the largest value allowed is %2.").arg(text, largest);
+}
+
+QString largestLengthText(Micrometre largest)
+{
+    // The unit's text steps are at most a few dozen micrometres apart.
+    for (Micrometre mu = largest; mu > largest - 100000 && mu > 0; --mu) {
+        const QString text = muToCurrentUnitText(mu);
+        const std::optional<Micrometre> back = currentUnitTextToMu(text);
+        if (back && *back <= largest)
+            return text;
+    }
+    return muToCurrentUnitText(0);
+}
+
+QString tooSmallMessage(const QString& text, const QString& smallest)
+{
+    return QStringLiteral("'%1' is too small: the smallest value allowed is %2.")
+        .arg(text, smallest);
 }
 
 QString notAFloatMessage(const QString& text)

@@ -9,6 +9,7 @@
 
 class BottomBar;
 class QDialog;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -30,9 +31,25 @@ QString muToCurrentUnitText(Micrometre mu);
 // value the user typed is never silently replaced by another.
 std::optional<Micrometre> currentUnitTextToMu(const QString& text);
 
+// Length edits that give back exactly the length they were filled with while the user leaves
+// their text alone: the text in the current unit is rounded (7.2 mm shows as 0.283465 in), and
+// converting it back would change a value nobody touched. Any dialog that shows lengths fills
+// each edit with showLength and reads it with lengthIn.
+// Shows mu in the edit as text (muToCurrentUnitText(mu) when text is empty) and remembers it.
+void showLength(QLineEdit* edit, Micrometre mu, const QString& text = QString());
+// The remembered length while the edit shows the text it was filled with; else the typed text
+// converted as currentUnitTextToMu converts it (nothing when it does not convert).
+std::optional<Micrometre> lengthIn(const QLineEdit* edit);
+
 // The error a command ends with when a typed number does not convert.
 QString notAFloatMessage(const QString& text);
 QString notAnIntegerMessage(const QString& text);
+// The error for a typed number beyond the largest value allowed (given as the user would type it).
+QString tooLargeMessage(const QString& text, const QString& largest);
+// The largest length up to largest as the current unit shows it, rounded down so that the text
+// named as the largest is itself accepted (10 m show as 393.7 in., not 393.701).
+QString largestLengthText(Micrometre largest);
+QString tooSmallMessage(const QString& text, const QString& smallest);
 
 // The bottom bar of a dialog with "OK" (the default button) and "Cancel" centred on it, 16 pixels
 // apart; never narrower than its buttons. Owned by parent.

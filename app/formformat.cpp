@@ -4,6 +4,7 @@
 
 #include "bottombar.h"
 #include "canvas.h"
+#include "dialogsupport.h"
 #include "fontwrapper.h"
 #include "job.h"
 #include "paintercanvas.h"
@@ -11,6 +12,7 @@
 #include "prompt.h"
 #include "registry.h"
 #include "units.h"
+#include "valuebounds.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -44,8 +46,8 @@ namespace {
 
 // The largest lengths and percentages that the job file reader accepts: a format beyond them would
 // be saved into a job that could not be opened again.
-constexpr double maxBorder = 10'000'000; // micrometres, ten metres
-constexpr double maxPercent = 100'000; // a thousand times the label
+constexpr double maxBorder = ValueBounds::maxLength; // micrometres
+constexpr double maxPercent = ValueBounds::maxPercent;
 
 const QString notPositiveNumber = QStringLiteral("' is not a valid positive number.");
 const QString notNumber = QStringLiteral("' is not a valid number.");
@@ -56,16 +58,14 @@ qint32 toStoredColor(const QColor& c) { return qint32(c.blue() << 16 | c.green()
 // The number in an edit that the checks passed; false leaves value alone.
 bool numberIn(const QLineEdit* edit, double& value) { return textToDouble(edit->text(), value); }
 
-// A border edit's length in micrometres, when its text is a number whose length the job file takes.
+// A border edit's length in micrometres, when its text is a number whose length the job file takes
+// (the exact stored length while the edit shows the text it was filled with).
 bool borderIn(const QLineEdit* edit, Micrometre& mu)
 {
-    double value;
-    if (!numberIn(edit, value))
+    const std::optional<Micrometre> converted = lengthIn(edit);
+    if (!converted || std::abs(double(*converted)) > maxBorder)
         return false;
-    const Micrometre converted = FNCURRENTUNITTOMU(value); // saturates far beyond the limit
-    if (std::abs(double(converted)) > maxBorder)
-        return false;
-    mu = converted;
+    mu = *converted;
     return true;
 }
 
@@ -316,11 +316,11 @@ void TFormFORMAT::fillFrom(const TJOB& job)
     const QString unit = UNITABBREVS.value(globals().CURRENTUNITS);
     for (QLabel* label : { LabelUNITS1, LabelUNITS2, LabelUNITS3, LabelUNITS4, LabelUNITS5 })
         label->setText(unit);
-    EditBLEFT->setText(realToText(FNMUTOCURRENTUNIT(info.MUBORDERLEFT)));
-    EditBRIGHT->setText(realToText(FNMUTOCURRENTUNIT(info.MUBORDERRIGHT)));
-    EditBTOP->setText(realToText(FNMUTOCURRENTUNIT(info.MUBORDERTOP)));
-    EditBBOTTOM->setText(realToText(FNMUTOCURRENTUNIT(info.MUBORDERBOTTOM)));
-    EditBWIDTH->setText(realToText(FNMUTOCURRENTUNIT(info.MUBORDERWIDTH)));
+    for (const auto& [edit, mu] : { std::pair { EditBLEFT, info.MUBORDERLEFT },
+             std::pair { EditBRIGHT, info.MUBORDERRIGHT }, std::pair { EditBTOP, info.MUBORDERTOP },
+             std::pair { EditBBOTTOM, info.MUBORDERBOTTOM },
+             std::pair { EditBWIDTH, info.MUBORDERWIDTH } })
+        showLength(edit, mu, realToText(FNMUTOCURRENTUNIT(mu)));
     EditPicLeft->setText(realToText(info.PicPCLeft));
     EditPicTop->setText(realToText(info.PicPCTop));
     EditPicWidth->setText(realToText(info.PicPCWidth));
@@ -364,10 +364,18 @@ bool TFormFORMAT::CHECKVALUES()
         { EditBBOTTOM, "Bottom" },
         { EditBWIDTH, "Width" },
     };
+    auto failBeyond = [](const Field& f, const QString& message) {
+        f.edit->setFocus();
+        prompt().error(QString::fromLatin1(f.caption) + QStringLiteral(": ") + message);
+        return false;
+    };
     for (const Field& f : borders) {
         Micrometre mu;
-        if (!FNISPOSITIVENUMBER(f.edit->text()) || !borderIn(f.edit, mu))
+        if (!FNISPOSITIVENUMBER(f.edit->text()))
             return fail(f, notPositiveNumber);
+        if (!borderIn(f.edit, mu))
+            return failBeyond(
+                f, tooLargeMessage(f.edit->text(), largestLengthText(ValueBounds::maxLength)));
     }
 
     const Field left { EditPicLeft, "Left %" };
@@ -376,8 +384,13 @@ bool TFormFORMAT::CHECKVALUES()
     const Field height { EditPicHeight, "Height %" };
     for (const Field& f : { left, top, width, height }) {
         double value;
-        if (!FNISNUMBER(f.edit->text()) || !percentIn(f.edit, value))
+        if (!FNISNUMBER(f.edit->text()) || !numberIn(f.edit, value))
             return fail(f, notNumber);
+        const QString limit = formatNumber(maxPercent);
+        if (value > maxPercent)
+            return failBeyond(f, tooLargeMessage(f.edit->text(), limit));
+        if (value < -maxPercent)
+            return failBeyond(f, tooSmallMessage(f.edit->text(), u'-' + limit));
     }
     // The picture is scaled by these; the check holds whether the percentages are in use or not.
     for (const Field& f : { height, width }) {

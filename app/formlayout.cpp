@@ -5,6 +5,7 @@
 #include "labeltemplate.h"
 #include "programvalues.h"
 #include "prompt.h"
+#include "valuebounds.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -128,7 +129,10 @@ void TFormLAYOUT::FILL(const TTEMPLATE& t)
     MUPAPERHEIGHT = t.PAPERMUHEIGHT;
     for (const Row& r : rows) {
         const qint32 v = t.*r.property;
-        (this->*r.edit)->setText(r.integer ? QString::number(v) : muToCurrentUnitText(v));
+        if (r.integer)
+            (this->*r.edit)->setText(QString::number(v));
+        else
+            showLength(this->*r.edit, v);
     }
 }
 
@@ -172,12 +176,22 @@ bool TFormLAYOUT::FNNUMBERSMAKESENSE(QString& message, QLineEdit** failedEdit)
         bool converted = false;
         if (r.integer) {
             converted = textToInt32(text, value);
-        } else if (const std::optional<Micrometre> mu = currentUnitTextToMu(text)) {
+        } else if (const std::optional<Micrometre> mu = lengthIn(edit)) {
             value = *mu;
             converted = true;
         }
-        if (!converted) {
-            message = r.integer ? notAnIntegerMessage(text) : notAFloatMessage(text);
+        // The job file reader refuses a template beyond these bounds, so a layout beyond them
+        // could be saved but never opened again. A positive number that does not convert into 32
+        // bits lies beyond them too.
+        const qint32 largest = r.integer ? ValueBounds::maxCount : ValueBounds::maxLength;
+        const bool tooLarge = converted ? value > largest : FNISPOSITIVENUMBER(text);
+        if (!converted || tooLarge) {
+            if (tooLarge)
+                message = (this->*r.label)->text() + QStringLiteral(": ")
+                    + tooLargeMessage(
+                        text, r.integer ? QString::number(largest) : largestLengthText(largest));
+            else
+                message = r.integer ? notAnIntegerMessage(text) : notAFloatMessage(text);
             if (failedEdit)
                 *failedEdit = edit;
             return false;

@@ -67,8 +67,10 @@ public:
     void OKBtnClick();
     void CancelBtnClick();
     // Converts the edits into the eight value fields and tests that the labels fit on the paper.
-    // False with message "Labels do not fit on page." or, when an edit's text does not convert
-    // into 32 bits, with the conversion error and failedEdit set to that edit.
+    // False with message "Labels do not fit on page."; or, with failedEdit set to the edit, the
+    // conversion error of a text that is no number, or the too-large error naming the largest
+    // value when a count or length lies beyond what a job file may hold (ValueBounds). A length
+    // edit left as FILL showed it gives back the template's exact value.
     bool FNNUMBERSMAKESENSE(QString& message, QLineEdit** failedEdit = nullptr);
 
     // The fit test on its own: the last label may end exactly on the paper's edge. Exact in 64

@@ -4,6 +4,7 @@
 #include "job.h"
 #include "programvalues.h"
 #include "prompt.h"
+#include "valuebounds.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -13,6 +14,10 @@
 #include <QVBoxLayout>
 
 #include <array>
+
+// Every paper the dialog takes is one that the job file reader takes back.
+static_assert(TFormNEWPAPER::maxPaperWidth <= ValueBounds::maxLength
+    && TFormNEWPAPER::maxPaperHeight <= ValueBounds::maxLength);
 
 namespace {
 struct Preset {
@@ -114,8 +119,8 @@ void TFormNEWPAPER::FormShow()
 // Within the kept range every size shows exactly in the plain decimals of the unit.
 void TFormNEWPAPER::showKeptSize()
 {
-    EditWIDTH->setText(muToCurrentUnitText(MUWIDTH));
-    EditHEIGHT->setText(muToCurrentUnitText(MUHEIGHT));
+    showLength(EditWIDTH, MUWIDTH);
+    showLength(EditHEIGHT, MUHEIGHT);
 }
 
 void TFormNEWPAPER::ComboBoxPAPERChange(int index)
@@ -129,23 +134,37 @@ void TFormNEWPAPER::ComboBoxPAPERChange(int index)
 
 void TFormNEWPAPER::OKBtnClick()
 {
-    double width = 0.0;
-    double height = 0.0;
-    if (!textToDouble(EditWIDTH->text(), width)) {
-        prompt().error(notAFloatMessage(EditWIDTH->text()));
-        return;
+    struct Side {
+        const QLineEdit* edit;
+        const char* caption;
+        Micrometre largest;
+        Micrometre mu = 0;
+    };
+    Side sides[]
+        = { { EditWIDTH, "Width", maxPaperWidth }, { EditHEIGHT, "Height", maxPaperHeight } };
+    for (Side& side : sides) {
+        const QString text = side.edit->text();
+        double typed = 0.0;
+        if (!textToDouble(text, typed)) {
+            prompt().error(notAFloatMessage(text));
+            return;
+        }
+        // Beyond 32 bits of micrometres is too large as well.
+        side.mu = lengthIn(side.edit).value_or(typed > 0 ? ValueBounds::maxLength : 0);
     }
-    if (!textToDouble(EditHEIGHT->text(), height)) {
-        prompt().error(notAFloatMessage(EditHEIGHT->text()));
-        return;
+    for (const Side& side : sides) {
+        if (side.mu > side.largest) {
+            prompt().information(QLatin1String(side.caption) + QStringLiteral(": ")
+                + tooLargeMessage(side.edit->text(), largestLengthText(side.largest)));
+            return;
+        }
+        if (side.mu <= 0) {
+            prompt().information(QStringLiteral("Invalid dimensions."));
+            return;
+        }
     }
-    // The conversion saturates at the 32-bit range, which the tests below then refuse.
-    const Micrometre w = FNCURRENTUNITTOMU(width);
-    const Micrometre h = FNCURRENTUNITTOMU(height);
-    if (w > maxPaperWidth || w <= 0 || h > maxPaperHeight || h <= 0) {
-        prompt().information(QStringLiteral("Invalid dimensions."));
-        return;
-    }
+    const Micrometre w = sides[0].mu;
+    const Micrometre h = sides[1].mu;
     MUWIDTH = w;
     MUHEIGHT = h;
     done(QDialog::Accepted);

@@ -3,6 +3,7 @@
 #include "bottombar.h"
 #include "drawcontext.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -103,6 +104,7 @@ TFormSCALE::TFormSCALE(double minScale, double maxScale, QWidget* parent)
 
     connect(TrackBarSCALE, &QSlider::valueChanged, this, [this] { TrackBarSCALEChange(); });
     connect(EditSCALE, &QLineEdit::textChanged, this, [this] { EditSCALEChange(); });
+    EditSCALE->installEventFilter(this);
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
 }
@@ -136,12 +138,32 @@ void TFormSCALE::EditSCALEChange()
     if (digits != old)
         EditSCALE->setText(digits);
     const int v = editPercent(*EditSCALE);
+    // While the user types, a number below the track bar's range is one on its way to a larger
+    // one (the 5 of 50): pulling the track bar to 10 would write 10 back into the edit under the
+    // user's fingers. It moves the track bar when the edit loses the focus or at OK.
+    if (v < TrackBarSCALE->minimum() && EditSCALE->hasFocus())
+        return;
     if (v != TrackBarSCALE->value())
         TrackBarSCALE->setValue(v);
 }
 
+void TFormSCALE::takeTypedScale()
+{
+    const int v = editPercent(*EditSCALE);
+    if (v != TrackBarSCALE->value())
+        TrackBarSCALE->setValue(v);
+}
+
+bool TFormSCALE::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == EditSCALE && event->type() == QEvent::FocusOut)
+        takeTypedScale();
+    return TBaseFormOf<QDialog>::eventFilter(watched, event);
+}
+
 void TFormSCALE::OKBtnClick()
 {
+    takeTypedScale();
     double zoom = TrackBarSCALE->value() / 100.0;
     if (zoom < MINSCALE)
         zoom = MINSCALE;

@@ -52,7 +52,8 @@ public:
     QPushButton* CancelBtn = nullptr;
 
     void TrackBarSCALEChange();
-    // Keeps the first three digits of the edit's text and moves the track bar to them.
+    // Keeps the first three digits of the edit's text and moves the track bar to them; a number
+    // below the track bar's range waits while the edit has the focus (the user is typing it).
     void EditSCALEChange();
     // The preview zoom (PREVIEWCONTEXT.FONTSCALE) := track bar / 100 within the bounds; Accepted.
     void OKBtnClick();
@@ -63,6 +64,11 @@ public:
 protected:
     // Shows the preview zoom as a whole percentage.
     void FormShow() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The edit's number moves the track bar (limited to its range): at focus loss and at OK.
+    void takeTypedScale();
 };
 
 // Options > Scale: shows the dialog; returns true when OK set the zoom, after which the caller

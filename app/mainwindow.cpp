@@ -464,6 +464,8 @@ void TFormMAIN::applyCommandLine()
 {
     if (parameters.isEmpty() || parameters.first().isEmpty())
         return;
+    if (parametersAtFirstStartOnly && !LASTJOBFILENAME.isEmpty())
+        return;
     const CommandLine cl = parseCommandLine(parameters, isExistingFile);
     if (!cl.jobPath.isEmpty()) {
         OPENJOBFILE(cl.jobPath);
@@ -764,8 +766,11 @@ void TFormMAIN::PopupMenu1Popup()
 
 void TFormMAIN::Opentextfile1Click()
 {
-    if (CURRENTJOB)
-        openInShell(CURRENTJOB->DATAINFO().FULLFILENAME);
+    if (!CURRENTJOB)
+        return;
+    const QString path = CURRENTJOB->DATAINFO().FULLFILENAME;
+    if (!openInShell(path))
+        reportNotOpened(path);
 }
 
 // --- File names and menus ---------------------------------------------------------------------

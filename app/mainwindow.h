@@ -53,6 +53,9 @@ public:
 
     // The command line of the program (its arguments after the program path).
     QStringList parameters;
+    // The command line is for the first start only: it is passed over when a last job is recorded,
+    // which start-up reopens instead (VINTOR_FIRST_START_ONLY=1; ./run.sh's samples).
+    bool parametersAtFirstStartOnly = false;
     // The job file to reopen, from the file history; the job file of the current job.
     QString LASTJOBFILENAME;
     QString JOBFILENAME;

@@ -33,12 +33,19 @@ void takeTestScreenshot(const QString& path)
 }
 }
 
+void nameVintorApplication()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Tovex"));
+    QCoreApplication::setApplicationName(QStringLiteral("Vintor"));
+    // No display name: the desktop's platform appends one set here to every window title ("Set
+    // units — Vintor"), and each window's title is its caption alone. Message boxes take the
+    // application name all the same.
+}
+
 int runVintor(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Tovex"));
-    QCoreApplication::setApplicationName(QStringLiteral("Vintor"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Vintor"));
+    nameVintorApplication();
     setUpCommon(Program::Vintor);
     setSettingsStore(
         std::make_unique<QSettingsStore>(QStringLiteral("Tovex"), QStringLiteral("Vintor")));
@@ -56,6 +63,7 @@ int runVintor(int argc, char** argv)
     ProgramWindows windows;
     TFormMAIN& main = *FormMAIN;
     main.parameters = QCoreApplication::arguments().mid(1);
+    main.parametersAtFirstStartOnly = qEnvironmentVariable("VINTOR_FIRST_START_ONLY") == u"1";
 
     const QString screenshot = qEnvironmentVariable("VINTOR_TEST_SCREENSHOT");
     SplashHandshake splash(*about, [&main, screenshot] {

@@ -86,8 +86,7 @@ QString saveLabelText(const QString& path, QStringView text)
     out.reserve(text.size() + text.size() / 16);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator
-            || c == QChar::LineSeparator) {
+        if (c == u'\r' || c == u'\n') {
             if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
                 ++i;
             out += u"\r\n";

@@ -19,9 +19,10 @@ using GroupKey = std::optional<QString>;
 // fields are all empty gives no line. A group's line stands at its leftmost column's place.
 QString buildLabelText(const CsvTable& table, const QList<int>& order, const QList<GroupKey>& keys);
 
-// Writes text as the label data file: UTF-8, each line end of the text (LF, CR LF, a lone CR, or
-// a paragraph or line separator of a text document) as CR LF, nothing else added. Atomic: a failed
-// write keeps the old file whole. Returns an empty text, or the message that says why it failed.
+// Writes text as the label data file: UTF-8, each line end of the text (LF, CR LF or a lone CR) as
+// CR LF, every other character as it stands (U+2028 and U+2029 too), nothing else added. Atomic: a
+// failed write keeps the old file whole. Returns an empty text, or the message that says why it
+// failed.
 QString saveLabelText(const QString& path, QStringView text);
 
 // The name the save dialog proposes for the open CSV file: its name without folder and extension,

@@ -220,6 +220,8 @@ void TFormMain::ButtonOpenCsvClick()
     setStatusPath(QString());
     StringGridCsv->hide();
     m_model->blank();
+    // The selection always matches the grid: an open that stops leaves both empty.
+    FormSelectFields->ClearFieldControls();
 
     CsvTable table;
     const CsvOpenResult read = openCsvFile(path, readOptionFile(optionFilePath()), table);
@@ -230,7 +232,6 @@ void TFormMain::ButtonOpenCsvClick()
     }
     if (read != CsvOpenResult::Ok)
         return;
-    FormSelectFields->ClearFieldControls();
     FormSelectFields->AddFieldControls(table.names());
     m_model->replace(std::move(table));
     showColumnsInFileOrder();

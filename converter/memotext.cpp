@@ -2,16 +2,42 @@
 
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <vector>
 
 namespace {
 
 constexpr int linesPerParagraph = 64;
 
+// A text document keeps its own line breaks as U+2028 and U+2029 and turns U+2029, U+FDD0 and
+// U+FDD1 of inserted text into paragraph breaks, so a field holding one of them would come back
+// as a line end. Such a character goes into the memo as this stand-in, whose character format
+// holds the character itself; memoText gives the character back.
+// Each stand-in's format is its own (a serial number), so that the stand-in always heads its own
+// fragment: text typed after it takes on its format and joins that fragment, but only the
+// fragment's first character is given back.
+constexpr char16_t standIn = 0xFFFD;
+constexpr int originalCharacter = QTextFormat::UserProperty + 1;
+constexpr int standInSerial = QTextFormat::UserProperty + 2;
+
+bool isDocumentBreak(char16_t c)
+{
+    return c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c == 0xFDD0
+        || c == 0xFDD1;
+}
+
+struct Kept {
+    qsizetype position;
+    char16_t character;
+};
+
 // Turns every line end of text into a line separator, and every 64th into a paragraph separator,
-// in place: a line end never grows, so the text's own buffer is reused.
-void toDocumentLineBreaks(QString& text)
+// in place: a line end never grows, so the text's own buffer is reused. The characters a document
+// would take for its own breaks become stand-ins, listed in kept.
+void toDocumentLineBreaks(QString& text, std::vector<Kept>& kept)
 {
     char16_t* const begin = reinterpret_cast<char16_t*>(text.data());
     const char16_t* p = begin;
@@ -21,7 +47,12 @@ void toDocumentLineBreaks(QString& text)
     while (p < end) {
         const char16_t c = *p++;
         if (c != u'\r' && c != u'\n') {
-            *out++ = c;
+            if (isDocumentBreak(c)) {
+                kept.push_back({ out - begin, c });
+                *out++ = standIn;
+            } else {
+                *out++ = c;
+            }
             continue;
         }
         if (c == u'\r' && p < end && *p == u'\n')
@@ -36,17 +67,48 @@ void toDocumentLineBreaks(QString& text)
     text.truncate(out - begin);
 }
 
+void insertWithStandIns(QTextCursor& cursor, const QString& text, const std::vector<Kept>& kept)
+{
+    if (kept.empty()) {
+        cursor.insertText(text);
+        return;
+    }
+    const QTextCharFormat plain;
+    qsizetype from = 0;
+    int serial = 0;
+    for (const Kept& k : kept) {
+        if (k.position > from)
+            cursor.insertText(text.mid(from, k.position - from), plain);
+        QTextCharFormat holding;
+        holding.setProperty(originalCharacter, int(k.character));
+        holding.setProperty(standInSerial, ++serial);
+        cursor.insertText(QString(QChar(standIn)), holding);
+        from = k.position + 1;
+    }
+    if (from < text.size())
+        cursor.insertText(text.mid(from), plain);
+}
+
+// The document's own breaks as LF.
+void breaksToLineFeeds(QString& text)
+{
+    for (QChar& c : text)
+        if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u'\n';
+}
+
 }
 
 void setMemoText(QPlainTextEdit* memo, QString text)
 {
-    toDocumentLineBreaks(text);
+    std::vector<Kept> kept;
+    toDocumentLineBreaks(text, kept);
     auto* document = new QTextDocument(memo);
     document->setDefaultFont(memo->font());
     document->setUndoRedoEnabled(false);
     {
         QTextCursor cursor(document);
-        cursor.insertText(text);
+        insertWithStandIns(cursor, text, kept);
     }
     text = QString();
     // The layout comes after the text, so it takes in the whole text once instead of at every
@@ -63,4 +125,29 @@ void setMemoText(QPlainTextEdit* memo, QString text)
         delete old;
 }
 
-QString memoText(const QPlainTextEdit* memo) { return memo->document()->toRawText(); }
+QString memoText(const QPlainTextEdit* memo)
+{
+    const QTextDocument* document = memo->document();
+    QString text = document->toRawText();
+    if (!text.contains(QChar(standIn))) {
+        breaksToLineFeeds(text);
+        return text;
+    }
+    // Only the stand-in heading its fragment is given back: what was typed after it took on its
+    // format, but is the user's own text.
+    text.clear();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (block != document->begin())
+            text += u'\n';
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QString piece = fragment.text();
+            breaksToLineFeeds(piece);
+            const QVariant original = fragment.charFormat().property(originalCharacter);
+            if (original.isValid() && !piece.isEmpty() && piece[0] == standIn)
+                piece[0] = QChar(char16_t(original.toInt()));
+            text += piece;
+        }
+    }
+    return text;
+}

@@ -53,6 +53,25 @@ bool sameName(const QString& a, const QString& b)
 
 [[noreturn]] void invalidValue() { propertyError(QStringLiteral("Invalid property value")); }
 
+bool isIntegerTag(quint8 tag)
+{
+    return tag == RecordTag::Int8 || tag == RecordTag::Int16 || tag == RecordTag::Int32;
+}
+
+bool isTextTag(quint8 tag)
+{
+    return tag == RecordTag::String || tag == RecordTag::LString || tag == RecordTag::WString
+        || tag == RecordTag::Utf8String;
+}
+
+// A value whose tag is not one the property's kind takes is invalid as such, whatever its payload
+// holds; so the tag is checked before the payload is read.
+void expectTag(RecordReader& in, bool accepted(quint8 tag))
+{
+    if (!accepted(in.peekTag()))
+        invalidValue();
+}
+
 constexpr bool TFontStyles::*styleMembers[] = { &TFontStyles::bold, &TFontStyles::italic,
     &TFontStyles::underline, &TFontStyles::strikeOut };
 
@@ -99,6 +118,24 @@ void readFontAttribute(RecordReader& in, TFont& font, const QString& fontName,
         propertyError(QStringLiteral("Property %1 does not exist").arg(attributeName));
     const QString path = fontName + u'.' + QLatin1String(attribute->name);
 
+    switch (attribute->attribute) {
+    case FontAttribute::Charset:
+    case FontAttribute::Color:
+        expectTag(in, [](quint8 t) { return isIntegerTag(t) || t == RecordTag::Ident; });
+        break;
+    case FontAttribute::Height:
+        expectTag(in, isIntegerTag);
+        break;
+    case FontAttribute::Name:
+        expectTag(in, isTextTag);
+        break;
+    case FontAttribute::Pitch:
+        expectTag(in, [](quint8 t) { return t == RecordTag::Ident; });
+        break;
+    case FontAttribute::Style:
+        expectTag(in, [](quint8 t) { return t == RecordTag::Set; });
+        break;
+    }
     const RecordValue v = in.readValue();
     switch (attribute->attribute) {
     case FontAttribute::Charset:
@@ -181,6 +218,24 @@ void readProperty(
         return;
     }
 
+    switch (property->type) {
+    case PropertyType::Integer:
+        expectTag(in, isIntegerTag);
+        break;
+    case PropertyType::Boolean:
+        expectTag(in, [](quint8 t) {
+            return t == RecordTag::False || t == RecordTag::True || t == RecordTag::Ident;
+        });
+        break;
+    case PropertyType::Real:
+        expectTag(in, [](quint8 t) { return isIntegerTag(t) || t == RecordTag::Extended; });
+        break;
+    case PropertyType::Text:
+        expectTag(in, isTextTag);
+        break;
+    case PropertyType::Font:
+        invalidValue();
+    }
     const RecordValue v = in.readValue();
     PropertyValue value;
     switch (property->type) {
@@ -224,7 +279,7 @@ void readProperty(
 void writeComponent(QByteArray& out, const TBASECONTROL& object)
 {
     RecordWriter w(out);
-    w.beginRecord(object.className(), object.componentName);
+    w.beginRecord(object.className());
     for (const PropertyInfo& p : object.properties()) {
         switch (p.type) {
         case PropertyType::Integer: {
@@ -260,7 +315,6 @@ void writeComponent(QByteArray& out, const TBASECONTROL& object)
 void readComponent(RecordReader& in, TBASECONTROL& object, const ValueCheck& check)
 {
     in.readHeader();
-    object.componentName = in.componentName();
     for (const PropertyInfo& p : object.properties())
         if (p.type == PropertyType::Real)
             p.set(object, 0.0);

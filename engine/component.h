@@ -40,8 +40,6 @@ public:
     virtual ~TBASECONTROL() = default;
     virtual QString className() const = 0;
     virtual const PropertyTable& properties() const = 0;
-    // The component name from a record; always empty in files the program writes.
-    QString componentName;
 };
 
 // Table helpers over plain data members of a class T derived from TBASECONTROL.

@@ -2,6 +2,7 @@
 
 #include "component.h"
 #include "font.h"
+#include "valuebounds.h"
 
 // A streamable holder of one font, so that a font can be stored as the text form of a record.
 class TFONTWRAPPER : public TBASECONTROL {
@@ -11,9 +12,8 @@ public:
     TFont FONT;
 };
 
-// The largest font height in pixels, either sign, that a stored font may have: far above any font
-// that fits a label, and small enough that no size computation overflows.
-inline constexpr qint32 maxFontHeight = 5000;
+// The largest font height in pixels, either sign, that a stored font may have.
+inline constexpr qint32 maxFontHeight = ValueBounds::maxFontHeight;
 
 // The font text of the settings: the text form of a TFONTWRAPPER record joined as comma text.
 QString FONTTOTEXT(const TFont& font);

@@ -6,6 +6,7 @@
 #include "job.h"
 #include "prompt.h"
 #include "regularfile.h"
+#include "valuebounds.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,45 +20,6 @@ namespace {
 // any real file end long before, and a huge file picked by mistake is not pulled into memory.
 constexpr qint64 maxFileBytes = 1 << 20;
 
-// Values no dialog produces and that would make the preview or the printout hang or overflow:
-// a file holding them is damaged. Generous: ten metres is far beyond any sheet.
-constexpr double maxLength = 10'000'000; // micrometres
-constexpr double maxCount = 10'000; // labels across or down
-constexpr double maxLabelNumber = maxCount * maxCount; // start label and repeat count
-constexpr double maxPercent = 100'000; // picture placement: a thousand times the label
-
-struct Bound {
-    const char* className;
-    const char* path;
-    double min;
-    double max;
-};
-
-constexpr Bound bounds[] = {
-    { "TJOBINFO", "MUBORDERLEFT", -maxLength, maxLength },
-    { "TJOBINFO", "MUBORDERTOP", -maxLength, maxLength },
-    { "TJOBINFO", "MUBORDERRIGHT", -maxLength, maxLength },
-    { "TJOBINFO", "MUBORDERBOTTOM", -maxLength, maxLength },
-    { "TJOBINFO", "MUBORDERWIDTH", -maxLength, maxLength },
-    { "TJOBINFO", "FONT.Height", -maxFontHeight, maxFontHeight },
-    { "TJOBINFO", "PicPCLeft", -maxPercent, maxPercent },
-    { "TJOBINFO", "PicPCTop", -maxPercent, maxPercent },
-    { "TJOBINFO", "PicPCWidth", -maxPercent, maxPercent },
-    { "TJOBINFO", "PicPCHeight", -maxPercent, maxPercent },
-    { "TTEMPLATE", "PAPERMUWIDTH", -maxLength, maxLength },
-    { "TTEMPLATE", "PAPERMUHEIGHT", -maxLength, maxLength },
-    { "TTEMPLATE", "NUMACROSS", 0, maxCount },
-    { "TTEMPLATE", "NUMDOWN", 0, maxCount },
-    { "TTEMPLATE", "MULEFT", -maxLength, maxLength },
-    { "TTEMPLATE", "MUTOP", -maxLength, maxLength },
-    { "TTEMPLATE", "MULABELWIDTH", -maxLength, maxLength },
-    { "TTEMPLATE", "MULABELHEIGHT", -maxLength, maxLength },
-    { "TTEMPLATE", "MUHGAP", -maxLength, maxLength },
-    { "TTEMPLATE", "MUVGAP", -maxLength, maxLength },
-    { "TDATAINFO", "STARTLABNUM", 0, maxLabelNumber },
-    { "TDATAINFO", "RepeatLabelNum", 0, maxLabelNumber },
-};
-
 ValueCheck boundsOf(const TBASECONTROL& part)
 {
     const QString className = part.className();
@@ -69,10 +31,8 @@ ValueCheck boundsOf(const TBASECONTROL& part)
             number = *d;
         else
             return true;
-        for (const Bound& b : bounds)
-            if (className == QLatin1String(b.className) && path == QLatin1String(b.path))
-                return number >= b.min && number <= b.max;
-        return true;
+        const std::optional<ValueRange> range = storedValueRange(className, path);
+        return !range || range->contains(number);
     };
 }
 

@@ -3,8 +3,25 @@
 #include "fontwrapper.h"
 #include "programvalues.h"
 #include "registry.h"
+#include "valuebounds.h"
 
 namespace {
+// A stored label-format default the job file reader would refuse falls back to the built-in one:
+// a damaged settings file must not give every new job a border a kilometre wide.
+qint32 boundedInteger(const QString& name, const char* path, qint32 defaultValue)
+{
+    const qint32 value = readRegInteger(RegKeys::Format, name, defaultValue);
+    const std::optional<ValueRange> range = storedValueRange(QStringLiteral("TJOBINFO"), path);
+    return !range || range->contains(value) ? value : defaultValue;
+}
+
+double boundedReal(const QString& name, const char* path, double defaultValue)
+{
+    const double value = readRegReal(RegKeys::Format, name, defaultValue);
+    const std::optional<ValueRange> range = storedValueRange(QStringLiteral("TJOBINFO"), path);
+    return !range || range->contains(value) ? value : defaultValue;
+}
+
 // The label font from the settings' font text. An empty text means the program's default label
 // font; a damaged one gives that font too, so one bad value never stops a job from being made.
 TFont storedLabelFont()
@@ -21,11 +38,11 @@ TFont storedLabelFont()
 TJOBINFO::TJOBINFO()
 {
     using namespace RegKeys;
-    MUBORDERLEFT = readRegInteger(Format, BorderLeft, 2000);
-    MUBORDERTOP = readRegInteger(Format, BorderTop, 2000);
-    MUBORDERRIGHT = readRegInteger(Format, BorderRight, 2000);
-    MUBORDERBOTTOM = readRegInteger(Format, BorderBottom, 2000);
-    MUBORDERWIDTH = readRegInteger(Format, BorderWidth, 100);
+    MUBORDERLEFT = boundedInteger(BorderLeft, "MUBORDERLEFT", 2000);
+    MUBORDERTOP = boundedInteger(BorderTop, "MUBORDERTOP", 2000);
+    MUBORDERRIGHT = boundedInteger(BorderRight, "MUBORDERRIGHT", 2000);
+    MUBORDERBOTTOM = boundedInteger(BorderBottom, "MUBORDERBOTTOM", 2000);
+    MUBORDERWIDTH = boundedInteger(BorderWidth, "MUBORDERWIDTH", 100);
     BORDERCOLOR = readRegInteger(Format, BorderColor, 0);
     TEXTALIGNVERT = readRegInteger(Format, TextAlignVert, 1);
     TEXTALIGNHORIZ = readRegInteger(Format, TextAlignHoriz, 1);
@@ -35,10 +52,10 @@ TJOBINFO::TJOBINFO()
     ShowPic = readRegBoolean(Format, RegKeys::ShowPic, true);
     FitToLabel = readRegBoolean(Format, RegKeys::FitToLabel, true);
     KeepRatio = readRegBoolean(Format, RegKeys::KeepRatio, false);
-    PicPCLeft = readRegReal(Format, RegKeys::PicPCLeft, 0.0);
-    PicPCTop = readRegReal(Format, RegKeys::PicPCTop, 0.0);
-    PicPCWidth = readRegReal(Format, RegKeys::PicPCWidth, 100.0);
-    PicPCHeight = readRegReal(Format, RegKeys::PicPCHeight, 100.0);
+    PicPCLeft = boundedReal(RegKeys::PicPCLeft, "PicPCLeft", 0.0);
+    PicPCTop = boundedReal(RegKeys::PicPCTop, "PicPCTop", 0.0);
+    PicPCWidth = boundedReal(RegKeys::PicPCWidth, "PicPCWidth", 100.0);
+    PicPCHeight = boundedReal(RegKeys::PicPCHeight, "PicPCHeight", 100.0);
     UsePicPCLeft = readRegBoolean(Format, RegKeys::UsePicPCLeft, false);
     UsePicPCTop = readRegBoolean(Format, RegKeys::UsePicPCTop, false);
     UsePicPCWidth = readRegBoolean(Format, RegKeys::UsePicPCWidth, false);

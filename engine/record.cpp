@@ -45,17 +45,6 @@ quint64 shiftRightRounded(quint64 value, int shift)
     return kept;
 }
 
-bool isIdentifier(const QString& text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
-        if (!letter && !(i > 0 && c >= u'0' && c <= u'9'))
-            return false;
-    }
-    return !text.isEmpty();
-}
-
 } // namespace
 
 StreamError::StreamError(QString errorClass_, QString message_)
@@ -173,11 +162,11 @@ void RecordWriter::writeShortString(const QByteArray& bytes)
     m_out.append(cut);
 }
 
-void RecordWriter::beginRecord(const QString& className, const QString& componentName)
+void RecordWriter::beginRecord(const QString& className)
 {
     m_out.append(signature);
     writeShortString(className.toUtf8());
-    writeShortString(componentName.toUtf8());
+    m_out.append(char(0));
 }
 
 void RecordWriter::writeInteger(const QString& name, qint32 value)
@@ -297,10 +286,9 @@ QString RecordReader::readHeader()
     if (readBytes(4) != signature)
         readError(QStringLiteral("Invalid stream format"));
     const QString className = readShortString();
-    m_componentName = readShortString();
-    // The name must be one that the object text can carry ("object Name: Class").
-    if (!m_componentName.isEmpty() && !isIdentifier(m_componentName))
-        readError(QStringLiteral("'%1' is not a valid component name").arg(m_componentName));
+    // The parts have no name and the program writes none: a name from elsewhere is skipped, so it
+    // never comes back in a file this program writes.
+    readShortString();
     return className;
 }
 
@@ -311,6 +299,13 @@ bool RecordReader::nextProperty(QString& name)
         return false;
     name = decodeUtf8OrWindows1252(readBytes(length));
     return true;
+}
+
+quint8 RecordReader::peekTag()
+{
+    const quint8 tag = readByte();
+    --m_pos;
+    return tag;
 }
 
 RecordValue RecordReader::readValue()
@@ -347,7 +342,7 @@ RecordValue RecordReader::readValue()
         v.text = decodeUtf8OrWindows1252(readBytes(qint32(quint32(readLE(4)))));
         break;
     case RecordTag::Utf8String:
-        v.text = QString::fromUtf8(readBytes(qint32(quint32(readLE(4)))));
+        v.text = decodeUtf8(readBytes(qint32(quint32(readLE(4)))));
         break;
     case RecordTag::WString: {
         const qint64 units = qint32(quint32(readLE(4)));

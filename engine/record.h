@@ -64,7 +64,7 @@ struct RecordValue {
 class RecordWriter {
 public:
     explicit RecordWriter(QByteArray& out);
-    void beginRecord(const QString& className, const QString& componentName = QString());
+    void beginRecord(const QString& className); // with an empty component name
     void writeInteger(const QString& name, qint32 value); // smallest of tags 02, 03, 04
     void writeBoolean(const QString& name, bool value);
     void writeReal(const QString& name, double value); // tag 05
@@ -83,13 +83,15 @@ private:
 class RecordReader {
 public:
     explicit RecordReader(const QByteArray& in, qsizetype position = 0);
-    // Signature, class name and component name; returns the class name. The component name is
-    // left in componentName().
+    // Signature, class name and component name; returns the class name. Any component name is
+    // skipped: the parts have none.
     QString readHeader();
-    QString componentName() const { return m_componentName; }
     // The next property's name, or false at the end of the properties (the 00 byte is consumed).
     bool nextProperty(QString& name);
     RecordValue readValue();
+    // The tag of the value at the position, without moving on ("Stream read error" at the end), so
+    // a value of the wrong kind is refused as such before its payload is read.
+    quint8 peekTag();
     // The end of children (00). A child record is refused: "EClassNotFound".
     void readEnd();
     qsizetype position() const { return m_pos; }
@@ -101,5 +103,4 @@ private:
     QString readShortString();
     const QByteArray m_in; // shared, not copied: safe with a temporary buffer
     qsizetype m_pos;
-    QString m_componentName;
 };

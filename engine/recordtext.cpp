@@ -73,9 +73,7 @@ QStringList recordToText(const QByteArray& in, qsizetype& position)
     RecordReader reader(in, position);
     const QString className = reader.readHeader();
     QStringList lines;
-    lines << (reader.componentName().isEmpty() ? QStringLiteral("object ") + className
-                                               : QStringLiteral("object ") + reader.componentName()
-                + QStringLiteral(": ") + className);
+    lines << QStringLiteral("object ") + className;
     QString name;
     while (reader.nextProperty(name)) {
         const RecordValue v = reader.readValue();
@@ -287,16 +285,15 @@ QByteArray textToRecord(const QStringList& lines)
     if (!p.isKeyword("object"))
         parserError(QStringLiteral("'object' expected"));
     p.next();
-    QString componentName;
+    // "object Name: Class": the name is read and dropped, as in the byte form.
     QString className = p.identifier();
     if (p.isSymbol(u':')) {
         p.next();
-        componentName = className;
         className = p.identifier();
     }
     QByteArray out;
     RecordWriter w(out);
-    w.beginRecord(className, componentName);
+    w.beginRecord(className);
     while (!p.isKeyword("end")) {
         if (p.isKeyword("object") || p.isKeyword("inherited") || p.isKeyword("inline"))
             parserError(QStringLiteral("Child objects are not supported"));

@@ -11,9 +11,20 @@ QString decodeWindows1252(QByteArrayView bytes)
     return text;
 }
 
+namespace {
+constexpr auto wholeUtf8
+    = QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
+}
+
+QString decodeUtf8(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, wholeUtf8);
+    return utf8.decode(bytes);
+}
+
 QString decodeUtf8OrWindows1252(QByteArrayView bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QStringDecoder utf8(QStringDecoder::Utf8, wholeUtf8);
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;

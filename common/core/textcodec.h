@@ -23,8 +23,13 @@ constexpr char16_t windows1252Char(unsigned char b)
 // The bytes as Windows-1252 text, one character a byte.
 QString decodeWindows1252(QByteArrayView bytes);
 
-// Bytes that are valid UTF-8 as a whole are read as UTF-8, a byte-order mark at their start
-// dropped; any others are read as Windows-1252 as a whole, so no character is lost either way.
+// UTF-8 bytes as text, every character kept: a U+FEFF at the start is text like any other
+// (QString::fromUtf8 drops it). Readers of whole files skip the one byte-order mark at the very
+// start of the file themselves.
+QString decodeUtf8(QByteArrayView bytes);
+
+// Bytes that are valid UTF-8 as a whole are read as UTF-8 (a U+FEFF at their start kept, as by
+// decodeUtf8); any others are read as Windows-1252 as a whole, so no character is lost either way.
 QString decodeUtf8OrWindows1252(QByteArrayView bytes);
 
 // The rule for the text files both programs read (a label data file, a CSV file, an option file):

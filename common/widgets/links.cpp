@@ -1,6 +1,7 @@
 #include "links.h"
 
 #include "buildinfo.h"
+#include "prompt.h"
 
 #include <QDesktopServices>
 
@@ -71,6 +72,30 @@ QString makerWebsite()
 
 QString makerWebPage() { return makerWebsite() + QStringLiteral("index.htm"); }
 
-bool emailMaker(Program program) { return FNSENDEMAIL(programMailLink(program)); }
+namespace {
+// A link the desktop did not take (no browser, no mail program) would otherwise show nothing at
+// all: the user is told which link it was, so they can open it by hand.
+bool reportedUnlessOpened(bool opened, const QString& link)
+{
+    if (!opened)
+        reportNotOpened(link);
+    return opened;
+}
+}
 
-bool openMakerWebPage() { return FNOPENWEBSITE(makerWebPage()); }
+void reportNotOpened(const QString& linkOrFile)
+{
+    prompt().error(QStringLiteral("Could not open \"%1\".").arg(linkOrFile));
+}
+
+bool emailMaker(Program program)
+{
+    const QString link = programMailLink(program);
+    return reportedUnlessOpened(FNSENDEMAIL(link), link);
+}
+
+bool openMakerWebPage()
+{
+    const QString link = makerWebPage();
+    return reportedUnlessOpened(FNOPENWEBSITE(link), link);
+}

@@ -35,6 +35,10 @@ QString makerWebsite();
 QString makerWebPage();
 
 // The mail and web commands of the About boxes and of the labelling program's Help menu
-// ("Email us...", "Go to web site...").
+// ("Email us...", "Go to web site..."). A link the desktop does not accept is reported in an
+// error box that names it.
 bool emailMaker(Program program);
 bool openMakerWebPage();
+
+// The error box for a link or file that the desktop did not open: 'Could not open "<link>".'
+void reportNotOpened(const QString& linkOrFile);

@@ -9,6 +9,7 @@
 #include "scripteddialog.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QGuiApplication>
@@ -18,6 +19,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -168,19 +170,22 @@ constexpr auto errorBox = Prompt::Kind::Error;
 INSTANTIATE_TEST_SUITE_P(Table, NewPaperOk,
     ::testing::Values(
         PaperOkCase { "the largest paper", 0, "900", "1200", true, 900000, 1200000, {}, infoBox },
-        PaperOkCase {
-            "a micrometre too wide", 0, "900.001", "1200", false, 0, 0, invalid, infoBox },
-        PaperOkCase {
-            "a micrometre too high", 0, "900", "1200.001", false, 0, 0, invalid, infoBox },
+        PaperOkCase { "a micrometre too wide", 0, "900.001", "1200", false, 0, 0,
+            "Width: '900.001' is too large: the largest value allowed is 900.", infoBox },
+        PaperOkCase { "a micrometre too high", 0, "900", "1200.001", false, 0, 0,
+            "Height: '1200.001' is too large: the largest value allowed is 1200.", infoBox },
         PaperOkCase { "no width", 0, "0", "297", false, 0, 0, invalid, infoBox },
         PaperOkCase { "no height", 0, "210", "0", false, 0, 0, invalid, infoBox },
         PaperOkCase { "negative width", 0, "-210", "297", false, 0, 0, invalid, infoBox },
         PaperOkCase { "the smallest paper", 0, "0.001", "0.001", true, 1, 1, {}, infoBox },
         PaperOkCase { "inches", 1, "8.5", "11", true, 215900, 279400, {}, infoBox },
         PaperOkCase { "centimetres", 2, "21", "29.7", true, 210000, 297000, {}, infoBox },
-        PaperOkCase { "inches beyond the limit", 1, "35.5", "11", false, 0, 0, invalid, infoBox },
-        PaperOkCase {
-            "far beyond the 32-bit range", 0, "1e12", "297", false, 0, 0, invalid, infoBox },
+        PaperOkCase { "inches beyond the limit", 1, "35.5", "11", false, 0, 0,
+            "Width: '35.5' is too large: the largest value allowed is 35.433.", infoBox },
+        PaperOkCase { "far beyond the 32-bit range", 0, "1e12", "297", false, 0, 0,
+            "Width: '1e12' is too large: the largest value allowed is 900.", infoBox },
+        PaperOkCase { "a too-large height after a width of 0 reports the width", 0, "0", "5000",
+            false, 0, 0, invalid, infoBox },
         PaperOkCase {
             "blanks around the numbers", 0, " 210 ", " 297", true, 210000, 297000, {}, infoBox },
         PaperOkCase { "a letter in the width", 0, "21o", "297", false, 0, 0,
@@ -201,6 +206,21 @@ TEST_F(DialogTest, NewPaperStartsWithTheDefaultPaperAndTakesNoPartInThePlacement
     EXPECT_EQ(d.MUHEIGHT, 279400);
     EXPECT_FALSE(d.SAVEDESKTOP);
     EXPECT_EQ(d.windowTitle(), "Select paper type");
+}
+
+TEST_F(DialogTest, NewPaperUntouchedKeepsTheExactSizeInInches)
+{
+    useUnit(1);
+    TFormNEWPAPER d;
+    d.MUWIDTH = 210000; // 8.268 in. would be 210007 micrometres
+    d.MUHEIGHT = 297000;
+    showAnd(d, [&] {
+        EXPECT_EQ(d.EditWIDTH->text(), "8.268");
+        d.OKBtnClick();
+    });
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(d.MUWIDTH, 210000);
+    EXPECT_EQ(d.MUHEIGHT, 297000);
 }
 
 TEST_F(DialogTest, NewPaperClampsTheKeptSizeAtShow)
@@ -466,15 +486,34 @@ INSTANTIATE_TEST_SUITE_P(Table, LayoutOk,
             "Label height: '' is not a valid positive number", "EditLABELHEIGHT" },
         LayoutOkCase { "a comma", { "3", "8", "0", "0", "70", "36", "0", "0,5" },
             "Vertical gap: '0,5' is not a valid positive number", "EditVGAP" },
-        LayoutOkCase { "a count beyond 32 bits is a conversion error",
+        LayoutOkCase { "a count beyond 32 bits is too large",
             { "2147483648", "8", "0", "0", "70", "36", "0", "0" },
-            "'2147483648' is not a valid integer value", "EditNUMACROSS" },
+            "Labels across: '2147483648' is too large: the largest value allowed is 10000.",
+            "EditNUMACROSS" },
         LayoutOkCase { "the largest count converts and then does not fit",
-            { "2147483647", "8", "0", "0", "70", "36", "0", "0" }, "Labels do not fit on page.",
+            { "10000", "8", "0", "0", "70", "36", "0", "0" }, "Labels do not fit on page.",
             nullptr },
-        LayoutOkCase { "a length beyond 32 bits of micrometres is a conversion error",
+        LayoutOkCase { "a length beyond 32 bits of micrometres is too large",
             { "1", "1", "0", "0", "70", "36", "2147484", "0" },
-            "'2147484' is not a valid floating point value", "EditHGAP" }));
+            "Horizontal gap: '2147484' is too large: the largest value allowed is 10000.",
+            "EditHGAP" },
+        // Layouts that fit but that the job file reader refuses: they could be saved and never
+        // opened again.
+        LayoutOkCase { "20,000 labels across of width 0",
+            { "20000", "1", "0", "0", "0", "36", "0", "0" },
+            "Labels across: '20000' is too large: the largest value allowed is 10000.",
+            "EditNUMACROSS" },
+        LayoutOkCase { "0 labels down with a label 20 m high",
+            { "1", "0", "0", "0", "70", "20000", "0", "0" },
+            "Label height: '20000' is too large: the largest value allowed is 10000.",
+            "EditLABELHEIGHT" },
+        LayoutOkCase { "margins of 20 m with 0 across",
+            { "0", "0", "20000", "0", "0", "0", "0", "0" },
+            "Left margin: '20000' is too large: the largest value allowed is 10000.", "EditLEFT" },
+        LayoutOkCase { "a gap of 20 m with 0 down", { "0", "0", "0", "0", "0", "0", "0", "20000" },
+            "Vertical gap: '20000' is too large: the largest value allowed is 10000.", "EditVGAP" },
+        LayoutOkCase { "the bounds themselves pass with nothing across or down",
+            { "0", "0", "10000", "10000", "10000", "10000", "10000", "10000" }, {}, nullptr }));
 
 TEST_F(LayoutDialog, EditLayoutStoresTheValuesInInchesAndMarksTheJob)
 {
@@ -504,6 +543,63 @@ TEST_F(LayoutDialog, EditLayoutStoresTheValuesInInchesAndMarksTheJob)
     EXPECT_TRUE(s.LANDSCAPE);
     EXPECT_TRUE(s.ALTERED);
     EXPECT_TRUE(job.ALTERED());
+}
+
+// A length shown in inches is rounded to thousandths; an edit the user did not touch gives back the
+// exact value, and only an edited one is converted from its text.
+TEST_F(LayoutDialog, UntouchedLengthsKeepTheirExactValueInInches)
+{
+    useUnit(1);
+    TJOB job;
+    job.MAKENEWTEMPLATE(210000, 297000);
+    TTEMPLATE& s = job.TEMPLATE();
+    s.NUMACROSS = 3;
+    s.NUMDOWN = 7;
+    s.MULEFT = 7200;
+    s.MUTOP = 15150;
+    s.MULABELWIDTH = 63500;
+    s.MULABELHEIGHT = 38100;
+    s.MUHGAP = 2500;
+    s.MUVGAP = 0;
+    ASSERT_TRUE(runEditLayout(d, job, scripted([&] {
+        EXPECT_EQ(d.EditLEFT->text(), "0.283");
+        d.OKBtnClick();
+    })));
+    EXPECT_EQ(s.MULEFT, 7200);
+    EXPECT_EQ(s.MUTOP, 15150);
+    EXPECT_EQ(s.MUHGAP, 2500);
+    EXPECT_EQ(s.MULABELWIDTH, 63500);
+
+    // Typed again as shown, a text counts as typed: the user chose that value.
+    ASSERT_TRUE(runEditLayout(d, job, scripted([&] {
+        d.EditLEFT->setText("0.2830");
+        d.EditTOP->setText("0.5");
+        d.OKBtnClick();
+    })));
+    EXPECT_EQ(s.MULEFT, 7188);
+    EXPECT_EQ(s.MUTOP, 12700);
+    EXPECT_EQ(s.MUHGAP, 2500);
+}
+
+// The largest length named in inches is one the dialog takes.
+TEST_F(LayoutDialog, TheLargestLengthNamedInInchesIsAccepted)
+{
+    useUnit(1);
+    t.MUTOP = 0;
+    t.PAPERMUHEIGHT = 10000000;
+    d.FILL(t);
+    showAnd(d, [&] {
+        setEdits({ "0", "1", "0", "0", "0", "393.701", "0", "0" });
+        d.OKBtnClick();
+    });
+    EXPECT_EQ(prompt.texts(),
+        QStringList {
+            "Label height: '393.701' is too large: the largest value allowed is 393.7." });
+    prompt.boxes.clear();
+    setEdits({ "0", "1", "0", "0", "0", "393.7", "0", "0" });
+    d.OKBtnClick();
+    EXPECT_TRUE(prompt.boxes.empty());
+    EXPECT_EQ(d.result(), QDialog::Accepted);
 }
 
 TEST_F(LayoutDialog, EditLayoutCancelledLeavesTemplateAndFlags)
@@ -627,6 +723,7 @@ TEST_F(DialogTest, ScaleEmptiedEdit)
 {
     TFormSCALE d;
     showAnd(d);
+    d.OKBtn->setFocus(); // the text is set whole, not typed
     ASSERT_EQ(d.TrackBarSCALE->value(), 100);
     d.EditSCALE->clear();
     EXPECT_EQ(d.TrackBarSCALE->value(), 10);
@@ -635,6 +732,51 @@ TEST_F(DialogTest, ScaleEmptiedEdit)
     EXPECT_EQ(d.TrackBarSCALE->value(), 10);
     EXPECT_EQ(d.EditSCALE->text(), "");
     d.OKBtnClick();
+    EXPECT_EQ(PREVIEWCONTEXT.FONTSCALE, 0.1);
+}
+
+// Typed digit by digit, a number is taken as typed: its first digit is not pulled up to 10.
+TEST_F(DialogTest, ScaleTakesTypedNumbersAsTyped)
+{
+    struct Case {
+        const char* typed;
+        QString shown;
+        int position;
+    } cases[] = { { "50", "50", 50 }, { "75", "75", 75 }, { "25", "25", 25 }, { "150", "150", 150 },
+        { "5", "5", 100 }, { "", "", 100 } };
+    for (const Case& c : cases) {
+        TFormSCALE d;
+        d.show();
+        QApplication::setActiveWindow(&d);
+        d.EditSCALE->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return d.EditSCALE->hasFocus(); }, 2000));
+        d.EditSCALE->selectAll();
+        QTest::keyClick(d.EditSCALE, Qt::Key_Backspace);
+        QTest::keyClicks(d.EditSCALE, QString::fromLatin1(c.typed));
+        EXPECT_EQ(d.EditSCALE->text(), c.shown) << c.typed;
+        EXPECT_EQ(d.TrackBarSCALE->value(), c.position) << c.typed;
+    }
+    // Below the range when the edit loses the focus: the track bar moves to 10 and shows it.
+    TFormSCALE d;
+    d.show();
+    QApplication::setActiveWindow(&d);
+    d.EditSCALE->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.EditSCALE->hasFocus(); }, 2000));
+    d.EditSCALE->selectAll();
+    QTest::keyClicks(d.EditSCALE, "5");
+    d.OKBtn->setFocus();
+    EXPECT_EQ(d.TrackBarSCALE->value(), 10);
+    EXPECT_EQ(d.EditSCALE->text(), "10");
+    // An emptied edit still at OK: the track bar goes to 10, OK sets 0.1.
+    d.EditSCALE->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.EditSCALE->hasFocus(); }, 2000));
+    d.EditSCALE->selectAll();
+    QTest::keyClicks(d.EditSCALE, "70");
+    d.EditSCALE->selectAll();
+    QTest::keyClick(d.EditSCALE, Qt::Key_Backspace);
+    EXPECT_EQ(d.TrackBarSCALE->value(), 70);
+    d.OKBtnClick();
+    EXPECT_EQ(d.TrackBarSCALE->value(), 10);
     EXPECT_EQ(PREVIEWCONTEXT.FONTSCALE, 0.1);
 }
 

@@ -252,9 +252,12 @@ INSTANTIATE_TEST_SUITE_P(Table, InputCheck,
         CheckCase { "a plus sign", &TFormFORMAT::EditBWIDTH, "+1",
             "Width: '+1' is not a valid positive number." },
         CheckCase { "a border beyond what a job file holds", &TFormFORMAT::EditBLEFT, "10000.001",
-            "Left: '10000.001' is not a valid positive number." },
+            "Left: '10000.001' is too large: the largest value allowed is 10000." },
         CheckCase { "a digit string beyond any range", &TFormFORMAT::EditBLEFT, QString(400, u'9'),
-            "Left: '" + QString(400, u'9') + "' is not a valid positive number." },
+            "Left: '" + QString(400, u'9')
+                + "' is too large: the largest value allowed is 10000." },
+        CheckCase { "a width beyond 32 bits", &TFormFORMAT::EditBWIDTH, "99999999999",
+            "Width: '99999999999' is too large: the largest value allowed is 10000." },
         CheckCase { "a negative percent", &TFormFORMAT::EditPicLeft, "-25", {} },
         CheckCase { "a percent with blanks", &TFormFORMAT::EditPicTop, " 12.5 ", {} },
         CheckCase { "a left percent of 0", &TFormFORMAT::EditPicLeft, "0", {} },
@@ -263,7 +266,9 @@ INSTANTIATE_TEST_SUITE_P(Table, InputCheck,
         CheckCase { "two minus signs", &TFormFORMAT::EditPicTop, "--5",
             "Top %: '--5' is not a valid number." },
         CheckCase { "a percent beyond what a job file holds", &TFormFORMAT::EditPicTop, "100001",
-            "Top %: '100001' is not a valid number." },
+            "Top %: '100001' is too large: the largest value allowed is 100000." },
+        CheckCase { "a percent below what a job file holds", &TFormFORMAT::EditPicLeft, "-100001",
+            "Left %: '-100001' is too small: the smallest value allowed is -100000." },
         CheckCase { "a width of 0", &TFormFORMAT::EditPicWidth, "0",
             "Width %: '0' is not a valid number." },
         CheckCase { "a width of minus 0", &TFormFORMAT::EditPicWidth, "-0",
@@ -301,7 +306,7 @@ TEST_F(FormFormatTest, TheZeroTestsHoldWithThePercentagesSwitchedOff)
 
 // --- OK ---------------------------------------------------------------------------------------
 
-TEST_F(FormFormatTest, OkWithoutChangesMarksTheJobChangedAndInInchesMovesTheBorder)
+TEST_F(FormFormatTest, OkWithoutChangesMarksTheJobChangedAndKeepsEveryLengthInInches)
 {
     globals().CURRENTUNITS = 1;
     child = [this](QDialog& d) {
@@ -312,9 +317,10 @@ TEST_F(FormFormatTest, OkWithoutChangesMarksTheJobChangedAndInInchesMovesTheBord
     };
     EXPECT_EQ(form->ShowModal(), QDialog::Accepted);
     EXPECT_FALSE(form->isVisible());
-    // 2000 micrometres show as 0.079 inches, which are 2007 micrometres.
-    EXPECT_EQ(info().MUBORDERLEFT, 2007);
-    EXPECT_EQ(info().MUBORDERWIDTH, 102);
+    // 2000 micrometres show as 0.079 inches, which would be 2007 micrometres: an edit left alone
+    // keeps its exact length.
+    EXPECT_EQ(info().MUBORDERLEFT, 2000);
+    EXPECT_EQ(info().MUBORDERWIDTH, 100);
     EXPECT_TRUE(job->ALTERED());
 }
 

@@ -5,6 +5,7 @@
 #include "previewsize.h"
 #include "shellopen.h"
 #include "softwaresettings.h"
+#include "startup.h"
 #include "windows.h"
 
 #include "drawcontext.h"
@@ -18,6 +19,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileDevice>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -313,6 +315,12 @@ TEST_F(MainWindowTest, OpenTextFileFollowsTheDataFile)
     EXPECT_TRUE(main->Opentextfile1->isEnabled());
     main->Opentextfile1Click();
     EXPECT_EQ(opened, QStringList { CURRENTJOB->DATAINFO().FULLFILENAME });
+    EXPECT_TRUE(prompt.boxes.empty());
+    // No program for text files on the desktop: the file is named in an error box.
+    main->openInShell = [](const QString&) { return false; };
+    main->Opentextfile1Click();
+    EXPECT_EQ(prompt.texts(),
+        QStringList { "Could not open \"" + CURRENTJOB->DATAINFO().FULLFILENAME + "\"." });
     CURRENTJOB->CLEARDATA();
     main->PopupMenu1Popup();
     EXPECT_FALSE(main->Opentextfile1->isEnabled());
@@ -637,6 +645,62 @@ TEST_F(MainWindowTest, TheLastJobAndACommandLineJobAreOpened)
     EXPECT_EQ(main->JOBFILENAME, job);
     EXPECT_TRUE(CURRENTJOB->TEMPLATEEXISTS());
     EXPECT_TRUE(prompt.boxes.empty());
+}
+
+// ./run.sh passes the samples with the switch for the first start: they open only when there is no
+// last job to reopen, so a user's last job is never replaced by them.
+TEST_F(MainWindowTest, FirstStartOnlyParametersGiveWayToTheLastJob)
+{
+    {
+        TJOB maker;
+        maker.MAKENEWTEMPLATE(210000, 297000);
+        maker.TEMPLATE().NUMACROSS = 2;
+        maker.TEMPLATE().NUMDOWN = 2;
+        maker.TEMPLATE().MULABELWIDTH = 50000;
+        maker.TEMPLATE().MULABELHEIGHT = 50000;
+        ASSERT_TRUE(maker.SAVETEMPLATETOFILE(tempPath("sample.VNT")));
+    }
+    const QStringList samples = { "/T=" + tempPath("sample.VNT"), "/D=" + writeData(5) };
+    // The first start: nothing recorded, the samples open.
+    main->parameters = samples;
+    main->parametersAtFirstStartOnly = true;
+    main->startUp();
+    EXPECT_EQ(CURRENTJOB->TEMPLATE().NUMACROSS, 2);
+    EXPECT_EQ(CURRENTJOB->DATAINFO().LABELCOUNT(), 5);
+
+    // A later start with a last job: the job is reopened and stays.
+    const QString job = saveSampleJob(this, tempPath("work.VNJ"), writeData(30));
+    WRITEREGSTRING(RegKeys::FilesCurrent, RegKeys::Job, job);
+    makeWindows();
+    main->parameters = samples;
+    main->parametersAtFirstStartOnly = true;
+    main->startUp();
+    EXPECT_EQ(main->JOBFILENAME, job);
+    EXPECT_EQ(CURRENTJOB->TEMPLATE().NUMACROSS, 3);
+    EXPECT_EQ(CURRENTJOB->DATAINFO().LABELCOUNT(), 30);
+
+    // Without the switch the command line is opened on every start, as the user asked for it.
+    makeWindows();
+    main->parameters = samples;
+    main->startUp();
+    EXPECT_TRUE(main->JOBFILENAME.isEmpty());
+    EXPECT_EQ(CURRENTJOB->TEMPLATE().NUMACROSS, 2);
+    EXPECT_TRUE(prompt.boxes.empty());
+}
+
+// Qt appends a display name, when one is set, to every window title; each title is the window's
+// caption alone, so none is set and the display name follows the application name.
+TEST(VintorApplication, SetsNoDisplayName)
+{
+    const QString organisation = QCoreApplication::organizationName();
+    const QString name = QCoreApplication::applicationName();
+    nameVintorApplication();
+    EXPECT_EQ(QCoreApplication::applicationName(), "Vintor");
+    EXPECT_EQ(QCoreApplication::organizationName(), "Tovex");
+    QCoreApplication::setApplicationName(QStringLiteral("Other"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Other");
+    QCoreApplication::setApplicationName(name);
+    QCoreApplication::setOrganizationName(organisation);
 }
 
 TEST_F(MainWindowTest, AJobThatDoesNotLoadLeavesTheCurrentJob)

@@ -48,6 +48,18 @@ TEST_F(Links, ReportWhetherTheDesktopAcceptedTheLink)
     EXPECT_EQ(&linkOpener(), &opener);
 }
 
+// No browser or mail program: the command names the link in an error box.
+TEST_F(Links, HelpCommandsReportALinkTheDesktopDidNotTake)
+{
+    opener.answer = false;
+    EXPECT_FALSE(openMakerWebPage());
+    EXPECT_FALSE(emailMaker(Program::Vintor));
+    EXPECT_EQ(prompt.texts(),
+        QStringList({ "Could not open \"" + makerWebPage() + "\".",
+            "Could not open \"" + programMailLink(Program::Vintor) + "\"." }));
+    EXPECT_EQ(prompt.boxes.at(0).kind, Prompt::Kind::Error);
+}
+
 TEST_F(Links, HelpCommandsOpenTheMakersAddresses)
 {
     EXPECT_TRUE(openMakerWebPage());
@@ -57,6 +69,7 @@ TEST_F(Links, HelpCommandsOpenTheMakersAddresses)
         QStringList({ makerWebsite() + QStringLiteral("index.htm"),
             QStringLiteral("mailto:") + makerMailAddress(Program::Vintor),
             QStringLiteral("mailto:") + makerMailAddress(Program::Fieldsmith) }));
+    EXPECT_TRUE(prompt.boxes.empty());
     EXPECT_TRUE(makerWebsite().endsWith(QLatin1Char('/')));
     EXPECT_NE(makerMailAddress(Program::Vintor), makerMailAddress(Program::Fieldsmith));
 }

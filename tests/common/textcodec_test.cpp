@@ -66,7 +66,9 @@ TEST(Windows1252, Utf8WhenValidElseWindows1252Throughout)
         { "empty", QByteArray(), QString() },
         { "ASCII", "Name", "Name" },
         { "UTF-8", "Z\xC3\xBCrich \xE2\x82\xAC", QString::fromUtf8("Z\xC3\xBCrich \xE2\x82\xAC") },
-        { "byte-order mark dropped from UTF-8", "\xEF\xBB\xBFx", "x" },
+        // A text's U+FEFF is a character like any other; the readers of whole files skip the one
+        // mark at the very start themselves.
+        { "U+FEFF kept at the start", "\xEF\xBB\xBFx", QChar(0xFEFF) + QString("x") },
         { "byte-order mark before Windows-1252", "\xEF\xBB\xBF\xE9",
             QString::fromUtf8("\xC3\xAF\xC2\xBB\xC2\xBF\xC3\xA9") },
         { "one bad byte makes all Windows-1252", "\xC3\xBC \xFC",
@@ -80,6 +82,7 @@ TEST(Windows1252, Utf8WhenValidElseWindows1252Throughout)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(decodeUtf8OrWindows1252(c.bytes), c.text);
     }
+    EXPECT_EQ(decodeUtf8("\xEF\xBB\xBF\xEF\xBB\xBF"), QString(2, QChar(0xFEFF)));
 }
 
 // The rule of the text files: the mark is skipped once, whatever the rest is read as.

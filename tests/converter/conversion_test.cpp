@@ -79,11 +79,15 @@ class SaveLabelText : public ConverterTest { };
 TEST_F(SaveLabelText, LineEndsAndEncoding)
 {
     const QString path = tempPath("out.txt");
+    // Line and paragraph separators are characters of the text like any other: only LF, CR LF and
+    // CR end a line.
     const QString text = QString::fromUtf8("M\xC3\xBCller\xC2\xA0x\nb\r\nc\rd")
-        + QChar::ParagraphSeparator + "e" + QChar::LineSeparator + "f" + QChar::ParagraphSeparator
-        + QChar::ParagraphSeparator;
+        + QChar::ParagraphSeparator + "e" + QChar::LineSeparator + "f\n\n";
     EXPECT_EQ(saveLabelText(path, text), QString());
-    EXPECT_EQ(readFileBytes(path), "M\xC3\xBCller\xC2\xA0x\r\nb\r\nc\r\nd\r\ne\r\nf\r\n\r\n");
+    EXPECT_EQ(readFileBytes(path),
+        "M\xC3\xBCller\xC2\xA0x\r\nb\r\nc\r\nd\xE2\x80\xA9"
+        "e\xE2\x80\xA8"
+        "f\r\n\r\n");
     EXPECT_EQ(saveLabelText(path, u""), QString());
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(readFileBytes(path), QByteArray());

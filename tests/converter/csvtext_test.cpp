@@ -158,6 +158,13 @@ TEST(DecodeText, Utf8BomAndWindows1252)
     // A UTF-8 sequence cut off at the end is not UTF-8.
     EXPECT_EQ(decodeText("ab\xC3"), QString::fromUtf8("ab\xC3\x83"));
     EXPECT_EQ(decodeText("\xEF\xBB\xBF"), QString());
+    // Only the one mark at the very start is skipped: a second one, or one later on, is text.
+    EXPECT_EQ(decodeText("\xEF\xBB\xBF\xEF\xBB\xBFName"), QChar(0xFEFF) + QString("Name"));
+    // The first mark is skipped also when the rest is Windows-1252, which reads a later one as
+    // its three characters.
+    EXPECT_EQ(decodeText("\xEF\xBB\xBFN\xE9\n\xEF\xBB\xBF"),
+        QString::fromUtf8("N\xC3\xA9\n\xC3\xAF\xC2\xBB\xC2\xBF"));
+    EXPECT_EQ(decodeText("A\n\xEF\xBB\xBF"), QString("A\n") + QChar(0xFEFF));
 }
 
 TEST(FieldNames, CleaningAndNumbering)

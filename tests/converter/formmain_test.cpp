@@ -148,9 +148,11 @@ TEST_F(MainWindow, OpenThatStopsLeavesGridHiddenAndBlank)
         EXPECT_EQ(window->StatusText->text(), "");
         EXPECT_EQ(window->csvPath(), "");
         EXPECT_TRUE(prompt.boxes.empty());
-        // The buttons and the selection stay as the last open left them; the grid keeps its size.
+        // The buttons stay as the last open left them; the grid keeps its size, blank, and the
+        // selection matches it: none of the last file's fields is left to select.
         EXPECT_TRUE(window->ButtonProcess->isEnabled());
-        EXPECT_NE(window->FormSelectFields->findChild<QCheckBox*>("CheckBoxCity"), nullptr);
+        EXPECT_TRUE(window->FormSelectFields->findChildren<QCheckBox*>().isEmpty());
+        EXPECT_TRUE(window->FormSelectFields->findChildren<QLineEdit*>().isEmpty());
         EXPECT_EQ(headers(), (QStringList { "", "" }));
         EXPECT_EQ(window->model().rowCount(), 1);
         // Process gives what the grid holds: nothing.
@@ -164,6 +166,7 @@ TEST_F(MainWindow, UnreadableFileIsReported)
     open(writeFile("a.csv", "Name\nBob\n"));
     const QString missing = tempPath("gone.csv");
     open(missing);
+    EXPECT_TRUE(window->FormSelectFields->findChildren<QCheckBox*>().isEmpty());
     ASSERT_EQ(prompt.boxes.size(), 1u);
     EXPECT_EQ(prompt.boxes[0].kind, Prompt::Kind::Error);
     EXPECT_EQ(prompt.boxes[0].text, "Cannot open file " + missing);

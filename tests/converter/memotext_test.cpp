@@ -38,4 +38,41 @@ TEST_F(MemoText, SavedTextIsTheTextPutIn)
     EXPECT_EQ(memoText(&memo), QString());
 }
 
+// The characters a text document takes for its own breaks come through whole, wherever they
+// stand, and so does a U+FEFF.
+TEST_F(MemoText, EveryCharacterOfAFieldReachesTheFile)
+{
+    const QString specials[]
+        = { QString(QChar(0x2028)), QString(QChar(0x2029)), QString(QChar(0x2028)) + QChar(0x2028),
+              QString(QChar(0x2029)) + QChar(0x2029), QString(QChar(0xFDD0)),
+              QString(QChar(0xFDD1)), QString(QChar(0xFEFF)), QString(QChar(0xFFFD)) };
+    for (const QString& special : specials) {
+        const QString text = special + "a" + special + "b\r\n" + special + "\r\n\r\nc" + special;
+        QPlainTextEdit memo;
+        setMemoText(&memo, text);
+        EXPECT_EQ(memo.blockCount(), 1) << special.toStdString();
+        QString expected = text;
+        expected.replace("\r\n", "\n");
+        EXPECT_EQ(memoText(&memo), expected) << special.toStdString();
+        const QString path = tempPath("out.txt");
+        ASSERT_EQ(saveLabelText(path, memoText(&memo)), QString());
+        EXPECT_EQ(readFileBytes(path), text.toUtf8()) << special.toStdString();
+    }
+
+    // Typing next to a kept character types the character typed.
+    QPlainTextEdit memo;
+    setMemoText(&memo, QString("a") + QChar(0x2029) + "b");
+    QTextCursor cursor(memo.document());
+    cursor.setPosition(2);
+    cursor.insertText("x");
+    cursor.insertText(QString(QChar(0xFFFD)) + "y");
+    EXPECT_EQ(memoText(&memo), QString("a") + QChar(0x2029) + "x" + QChar(0xFFFD) + "yb");
+    // Deleted and brought back by undo, it is the kept character again.
+    cursor.setPosition(1);
+    cursor.deleteChar();
+    EXPECT_EQ(memoText(&memo), QString("ax") + QChar(0xFFFD) + "yb");
+    memo.document()->undo();
+    EXPECT_EQ(memoText(&memo), QString("a") + QChar(0x2029) + "x" + QChar(0xFFFD) + "yb");
+}
+
 }

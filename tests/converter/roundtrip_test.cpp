@@ -82,4 +82,28 @@ TEST_F(RoundTrip, SavedFileGivesTheRecordsProcessShowed)
     EXPECT_TRUE(readFileBytes(data.FULLFILENAME).endsWith("Ely\r\n\r\n"));
 }
 
+// Separators inside a field stay inside its line: two in a row do not split the record in two.
+TEST_F(RoundTrip, SeparatorsInAFieldKeepTheRecordWhole)
+{
+    const QString field = QString("Flat 2") + QChar(0x2029) + QChar(0x2029) + "Rear" + QChar(0x2028)
+        + QChar(0xFDD0) + QChar(0xFDD1) + QChar(0xFEFF);
+    ChosenFiles files;
+    files.open = writeFile("club.csv", ("Name,Street\r\nAnn," + field + "\r\n").toUtf8());
+    files.save = tempPath("club");
+    TFormMain window;
+    window.setFileDialogs(&files);
+    window.ButtonOpenCsv->click();
+    window.ButtonProcess->click();
+    window.ButtonSave->click();
+    ASSERT_TRUE(prompt.boxes.empty());
+
+    TDATAINFO data;
+    data.FULLFILENAME = tempPath("club.txt");
+    ASSERT_TRUE(data.LOADDATA()) << data.loadError().toStdString();
+    ASSERT_EQ(data.recordCount(), 1);
+    QStringList lines;
+    ASSERT_TRUE(data.GETLABEL(0, lines));
+    EXPECT_EQ(lines, (QStringList { "Ann", field }));
+}
+
 }

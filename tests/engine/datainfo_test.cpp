@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QStringDecoder>
 
 #include <random>
 
@@ -43,7 +44,10 @@ struct PlainReading {
             bytes.remove(0, 3);
         if (bytes.contains('\0'))
             bytes.truncate(bytes.indexOf('\0'));
-        QString text = QString::fromUtf8(bytes);
+        // Only the one mark at the very start is skipped: a second one is text.
+        QString text = QStringDecoder(QStringDecoder::Utf8,
+            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom)
+                           .decode(bytes);
         if (text.toUtf8() != bytes) {
             text.clear();
             for (char c : bytes) {
@@ -142,6 +146,15 @@ TEST(DataLinesSplit, LineEndsNulBlanksAndEncodings)
             "\xEF\xBB\xBF"
             "Ren\xE9",
             { "Ren" + QString(QChar(0xE9)) } },
+        // Only the mark at the very start of the file is skipped; a U+FEFF anywhere else is text.
+        { "a second mark at the start is text",
+            "\xEF\xBB\xBF\xEF\xBB\xBF"
+            "A\nB",
+            { QChar(0xFEFF) + QString("A"), "B" } },
+        { "a mark at the start of a later line is text",
+            "A\n\xEF\xBB\xBF"
+            "B\n\n\xEF\xBB\xBF",
+            { "A", QChar(0xFEFF) + QString("B"), "", QString(QChar(0xFEFF)) } },
         { "CR LF across a 16-byte block", QByteArray(15, 'x') + "\r\n" + "y",
             { QString(15, u'x'), "y" } },
         { "CR at the end of a block, LF CR after", QByteArray(15, 'x') + "\r\n\r" + "y",

@@ -175,6 +175,32 @@ TEST_F(JobModel, BadStoredValuesFallBackOneByOne)
     EXPECT_EQ(f.FONT, defaultLabelFont());
 }
 
+// A stored value that converts but lies beyond what a job file may hold (a damaged settings file)
+// falls back to its default too, each on its own; values at the bounds are kept.
+TEST_F(JobModel, StoredValuesBeyondTheFileBoundsFallBack)
+{
+    setFormat(RegKeys::BorderWidth, "2000000000");
+    setFormat(RegKeys::BorderLeft, "-10000001");
+    setFormat(RegKeys::BorderTop, "10000000");
+    setFormat(RegKeys::BorderRight, "-10000000");
+    setFormat(RegKeys::PicPCWidth, "100000.5");
+    setFormat(RegKeys::PicPCHeight, "-100000");
+    setFormat(RegKeys::PicPCLeft, "1e300");
+    TFont huge = defaultLabelFont();
+    huge.height = -5001;
+    setFormat(RegKeys::Font, FONTTOTEXT(huge));
+
+    const TJOBINFO f;
+    EXPECT_EQ(f.MUBORDERWIDTH, 100);
+    EXPECT_EQ(f.MUBORDERLEFT, 2000);
+    EXPECT_EQ(f.MUBORDERTOP, 10000000);
+    EXPECT_EQ(f.MUBORDERRIGHT, -10000000);
+    EXPECT_EQ(f.PicPCWidth, 100.0);
+    EXPECT_EQ(f.PicPCHeight, -100000.0);
+    EXPECT_EQ(f.PicPCLeft, 0.0);
+    EXPECT_EQ(f.FONT, defaultLabelFont());
+}
+
 TEST_F(JobModel, FailingStoreGivesTheDefaults)
 {
     setFormat(RegKeys::BorderLeft, "1500");

@@ -264,9 +264,6 @@ TEST(RecordReader, RefusesDamagedValues)
         { "short signature", "TP", "Stream read error" },
         { "wrong signature", "TPF1" + QByteArray(4, 0), "Invalid stream format" },
         { "class name cut", "TPF0\x09TTEST", "Stream read error" },
-        { "component name not an identifier",
-            "TPF0" + shortString("TTESTPART") + shortString("\xfc\xfc") + QByteArray(2, 0),
-            QString::fromUtf8("'üü' is not a valid component name") },
         { "no end", "TPF0" + shortString("TTESTPART") + QByteArray(1, 0), "Stream read error" },
         { "property name cut",
             "TPF0" + shortString("TTESTPART") + QByteArray(1, 0)
@@ -284,6 +281,26 @@ TEST(RecordReader, RefusesDamagedValues)
             "Error reading TTESTPART.COUNT: Invalid property value" },
         { "int64 tag", record("TTESTPART", shortString("COUNT") + hex("130100000000000000")),
             "Error reading TTESTPART.COUNT: Invalid property value" },
+        // A tag of another kind is refused as such, before its payload (which runs past the end).
+        { "text tag for an integer", record("TTESTPART", shortString("COUNT") + hex("0cffffff7f")),
+            "Error reading TTESTPART.COUNT: Invalid property value" },
+        { "real tag for a text", record("TTESTPART", shortString("PATH") + hex("05")),
+            "Error reading TTESTPART.PATH: Invalid property value" },
+        { "set tag for a Boolean", record("TTESTPART", shortString("SHOWN") + hex("0b")),
+            "Error reading TTESTPART.SHOWN: Invalid property value" },
+        { "text tag for a real", record("TTESTPART", shortString("Ratio") + hex("14ffffff7f")),
+            "Error reading TTESTPART.Ratio: Invalid property value" },
+        { "text tag for a font height",
+            record("TTESTPART", shortString("FONT.Height") + hex("0cffffff7f")),
+            "Error reading TTESTPART.FONT.Height: Invalid property value" },
+        { "integer tag for a font name", record("TTESTPART", shortString("FONT.Name") + hex("04")),
+            "Error reading TTESTPART.FONT.Name: Invalid property value" },
+        { "text tag for a font style",
+            record("TTESTPART", shortString("FONT.Style") + hex("12ffffff3f")),
+            "Error reading TTESTPART.FONT.Style: Invalid property value" },
+        { "integer tag for a font pitch",
+            record("TTESTPART", shortString("FONT.Pitch") + hex("04")),
+            "Error reading TTESTPART.FONT.Pitch: Invalid property value" },
         { "infinite real",
             record("TTESTPART", shortString("Ratio") + hex("05") + hex("0000000000000080ff7f")),
             "Error reading TTESTPART.Ratio: Invalid property value" },
@@ -422,7 +439,7 @@ TEST(Component, WritesByTheTableAndLeavesOutDefaultsZeroRealsAndEmptyTexts)
 
 TEST(Component, ReadsNamesInAnyCaseAndOrderAndTheOtherValueForms)
 {
-    const QByteArray bytes = "TPF0" + shortString("Whatever") + shortString("Named")
+    const QByteArray bytes = "TPF0" + shortString("Whatever") + shortString("Not a n\xe4me!")
         + shortString("path") + hex("14") + hex("03000000") + "a\xc3\xa9"
         + shortString("font.style") + hex("0b") + shortString("FSITALIC") + shortString("fsShadow")
         + shortString("fsStrikeOut") + hex("00") + shortString("Font.Pitch") + hex("07")
@@ -435,7 +452,10 @@ TEST(Component, ReadsNamesInAnyCaseAndOrderAndTheOtherValueForms)
     RecordReader in(bytes);
     readComponent(in, part);
     EXPECT_EQ(in.position(), bytes.size() - 4); // just after the record's last byte
-    EXPECT_EQ(part.componentName, "Named");
+    // The name is accepted whatever it holds, and dropped: the part writes none.
+    QByteArray back;
+    writeComponent(back, part);
+    EXPECT_TRUE(back.startsWith("TPF0" + shortString("TTESTPART") + QByteArray(1, 0)));
     EXPECT_EQ(part.path, QString::fromUtf8("aé"));
     EXPECT_EQ(part.FONT.style, (TFontStyles { false, true, false, true }));
     EXPECT_EQ(part.FONT.pitch, TFontPitch::Variable);
@@ -489,14 +509,13 @@ TEST(RecordText, ShowsEveryKindOfValueAndReadsItBack)
                                   "so it goes on");
     part.FONT.name = "O'Brien";
     part.FONT.style = { true, true, false, false };
-    part.componentName = "Label1";
     QByteArray bytes;
     writeComponent(bytes, part);
     qsizetype position = 0;
     const QStringList lines = recordToText(bytes, position);
     EXPECT_EQ(position, bytes.size());
     const QStringList expected = {
-        "object Label1: TTESTPART",
+        "object TTESTPART",
         "  COUNT = 70000",
         "  StartNum = -2",
         "  SHOWN = True",
@@ -517,7 +536,7 @@ TEST(RecordText, ShowsEveryKindOfValueAndReadsItBack)
 TEST(RecordText, ReadsLooserTextAsThePlatformWrites)
 {
     const QStringList lines = {
-        "OBJECT TTESTPART",
+        "OBJECT Font1: TTESTPART",
         "  Count = $10",
         "  Ratio = 100",
         "  Shown = false",
@@ -529,6 +548,7 @@ TEST(RecordText, ReadsLooserTextAsThePlatformWrites)
         "trailing text is not looked at",
     };
     const QByteArray bytes = textToRecord(lines);
+    EXPECT_TRUE(bytes.startsWith("TPF0" + shortString("TTESTPART") + QByteArray(1, 0)));
     TTESTPART part;
     RecordReader in(bytes);
     readComponent(in, part);
