@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class PaperImage;
 class QAction;
@@ -81,12 +82,33 @@ public:
     void SETJOBFILENAME(const QString& path);
     void PanelJOBNAMEResize();
 
-    // Menus opening: the items are enabled by the state of the job.
+    // Menus opening: the items are enabled by the state of the job, worked out afresh at every
+    // opening and only then. While a document prints, every command but Exit is off.
     void File1Click();
     void Template1Click();
     void Data1Click();
 
+    // The menu commands. Each runs as one command of its own (runCommand).
+    // New job wizard: close job, open template, open data, format labels, one after the other; a
+    // Cancel or a failure in one step ends only that step.
+    void Newjobwizard1Click();
+    void OpenjobClick();
+    void SavejobClick();
+    void SAVEJOBASClick();
     void CLOSEJOBClick();
+    void Calibrateprinter1Click();
+    void Setupprinter1Click();
+    // File > Print and Template > Print; Sender is the item, told apart by its name.
+    void PRINTJOBClick(QObject* Sender);
+    void OPENTEMPLATEClick();
+    void SAVETEMPLATEClick();
+    void SAVETEMPLATEASClick();
+    void OPENDATAClick();
+    void CLOSEDATAClick();
+    void Softwaresettings1Click();
+    void Instructions1Click();
+    void Gotowebsite1Click();
+    void emailus1Click();
 
     // The dialog commands. Each finds its window by name and does nothing without it.
     void FORMATLABELSClick();
@@ -101,21 +123,61 @@ public:
     // start-up connects the two. splashClosed then makes Help > About available.
     std::function<void()> splashTimerFired = [] {};
     void splashClosed();
-    std::function<void()> showAboutModal = [] {};
     // Whether a document is being printed, and how to open the sheet's menu at a screen point.
     std::function<bool()> isPrinting = [] { return false; };
     std::function<void(QPoint)> openPopup;
     // Opens a file in the program the desktop associates with it.
     std::function<bool(const QString&)> openInShell;
 
-    // Controls, named as the window defines them.
+    // Controls, named as the window defines them. The top-level menus and their items; a
+    // separator is an item too. The three Reopen items open a submenu whose entries are the
+    // reopen list (reopenJobList and so on).
     QMenu* File1 = nullptr;
-    QMenu* Template1 = nullptr;
-    QMenu* Data1 = nullptr;
-    QMenu* Options1 = nullptr;
-    QMenu* Help1 = nullptr;
+    QAction* Newjobwizard1 = nullptr;
+    QAction* N5 = nullptr;
+    QAction* Openjob = nullptr;
+    QAction* REOPENJOB = nullptr;
+    QAction* Savejob = nullptr;
+    QAction* SAVEJOBAS = nullptr;
+    QAction* CLOSEJOB = nullptr;
+    QAction* N3 = nullptr;
+    QAction* FORMATLABELS = nullptr;
+    QAction* N2 = nullptr;
+    QAction* Calibrateprinter1 = nullptr;
+    QAction* Setupprinter1 = nullptr;
+    QAction* PRINTJOB = nullptr;
+    QAction* N1 = nullptr;
     QAction* Exit1 = nullptr;
+    QMenu* Template1 = nullptr;
+    QAction* NEWTEMPLATE = nullptr;
+    QAction* Editlayout1 = nullptr;
+    QAction* OPENTEMPLATE = nullptr;
+    QAction* REOPENTEMPLATE = nullptr;
+    QAction* SAVETEMPLATE = nullptr;
+    QAction* SAVETEMPLATEAS = nullptr;
+    QAction* N4 = nullptr;
+    QAction* PRINTTEMPLATE = nullptr;
+    QMenu* Data1 = nullptr;
+    QAction* OPENDATA = nullptr;
+    QAction* REOPENDATA = nullptr;
+    QAction* CLOSEDATA = nullptr;
+    QAction* Createsequence1 = nullptr;
+    QMenu* Options1 = nullptr;
+    QAction* Scale1 = nullptr;
+    QAction* Setunits1 = nullptr;
+    QAction* Softwaresettings1 = nullptr;
+    QMenu* Help1 = nullptr;
+    QAction* Instructions1 = nullptr;
+    QAction* Gotowebsite1 = nullptr;
+    QAction* emailus1 = nullptr;
     QAction* About1 = nullptr;
+    QMenu* reopenJobList = nullptr;
+    QMenu* reopenTemplateList = nullptr;
+    QMenu* reopenDataList = nullptr;
+    // The items whose command is not part of the program yet: they stay disabled whatever their
+    // rule says.
+    std::vector<QAction*> unbuiltItems() const;
+
     QFrame* PanelJOBNAME = nullptr;
     QFrame* PanelPAGESPINBASE = nullptr;
     QScrollArea* ScrollBoxMAIN = nullptr;
@@ -144,17 +206,29 @@ protected:
 
 private:
     void buildMenus();
-    void buildTopPanel();
-    void buildPreview();
+    QMenu* addMenu(const char* name, const QString& caption);
     QAction* addItem(QMenu* menu, const char* name, const QString& caption);
-    // An item whose command is built: enabled by its menu's rule, running handler.
+    QAction* addSeparator(QMenu* menu, const char* name);
     QAction* addCommand(
         QMenu* menu, const char* name, const QString& caption, void (TFormMAIN::*handler)());
+    // A Reopen item: it opens list, a submenu that starts empty.
+    QAction* addReopenItem(QMenu* menu, const char* name, const QString& caption, QMenu*& list);
+    // Sets an item's enabled switch from its rule; a running print and an unbuilt command keep
+    // it off.
+    void enableItem(QAction* item, bool rule);
+    // The Options and Help menus have no rule of their own; only a running print disables them.
+    void optionsMenuOpening();
+    void helpMenuOpening();
+
+    void buildTopPanel();
+    void buildPreview();
     void countEditChange(QLineEdit* edit, QTimer* timer, qint32& field);
     void countEditExit(QLineEdit* edit, QTimer* timer, qint32& field);
     void applyCommandLine();
 
     bool m_started = false;
+    // Help > About is available once the splash has closed.
+    bool m_aboutAvailable = false;
 };
 
 // The main window while it exists, as the other windows and routines reach it.

@@ -468,20 +468,18 @@ TEST_F(MainWindowTest, AFailedSaveAtCloseKeepsTheProgramOpen)
 
 TEST_F(MainWindowTest, UnbuiltMenuItemsStayDisabled)
 {
+    // Every rule would switch them on: a saved job with a template, its data and full lists.
     makeSheet(3, 4);
-    main->File1Click();
-    main->Template1Click();
-    main->Data1Click();
+    main->SETJOBFILENAME(tempPath("Shop.VNJ"));
+    CURRENTJOB->DATAINFO().FULLFILENAME = tempPath("data.txt");
+    for (QMenu* list : { main->reopenJobList, main->reopenTemplateList, main->reopenDataList })
+        list->addAction("entry");
+    for (QMenu* menu : { main->File1, main->Template1, main->Data1, main->Options1, main->Help1 })
+        emit menu->aboutToShow();
+    for (QAction* a : main->unbuiltItems())
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     EXPECT_TRUE(main->Exit1->isEnabled());
-    for (QMenu* menu : { main->File1, main->Template1, main->Data1, main->Options1 })
-        for (QAction* a : menu->actions()) {
-            // Exit and the dialog commands are built; the template exists, so their rules
-            // switch them on.
-            static const QStringList built { "Exit1", "FORMATLABELS", "NEWTEMPLATE", "Editlayout1",
-                "Scale1", "Setunits1" };
-            const bool alwaysOn = built.contains(a->objectName()) || a->isSeparator();
-            EXPECT_TRUE(alwaysOn || !a->isEnabled()) << a->objectName().toStdString();
-        }
+    EXPECT_TRUE(main->Newjobwizard1->isEnabled());
     EXPECT_FALSE(main->About1->isEnabled());
 }
 
