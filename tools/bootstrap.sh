@@ -9,7 +9,7 @@ packages=(
   libcups2-dev cups-daemon cups-client printer-driver-cups-pdf
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine time
   fonts-liberation fonts-liberation2 fonts-dejavu-core
-  poppler-utils xvfb xauth
+  poppler-utils xvfb xauth xdotool
 )
 
 missing=()

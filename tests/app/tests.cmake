@@ -13,6 +13,17 @@ if(TARGET vintor)
     set_tests_properties(vintor_real_window PROPERTIES TIMEOUT 120
                          ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
   endif()
+  # The main road by keyboard through the real program, from a scratch configuration; skipped
+  # (77) without Xvfb or xdotool. The pictures of its stages stay in vintor_road/.
+  add_executable(screen_grab ${CMAKE_CURRENT_LIST_DIR}/realwindow/screen_grab.cpp)
+  target_link_libraries(screen_grab PRIVATE Qt6::Gui)
+  add_test(NAME vintor_road
+           COMMAND ${CMAKE_CURRENT_LIST_DIR}/realwindow/run_vintor_road.sh
+                   $<TARGET_FILE:vintor> $<TARGET_FILE:screen_grab>
+                   $<TARGET_FILE:screenshot_check> ${PROJECT_SOURCE_DIR}/examples
+                   ${CMAKE_BINARY_DIR}/vintor_road)
+  set_tests_properties(vintor_road PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77
+                       ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()
 
 # The window tests type into edits and wait for timers with Qt Test.
