@@ -2,6 +2,7 @@
 
 #include "baseform.h"
 #include "dialogsupport.h"
+#include "reopenlist.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -12,6 +13,7 @@
 
 class PaperImage;
 class QAction;
+class QFileDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -78,9 +80,24 @@ public:
     void PopupMenu1Popup();
     void Opentextfile1Click();
 
-    // File names and the top panel.
+    // File names and the top panel. SETJOBFILENAME keeps the job reopen list; PanelJOBNAMEResize
+    // lays the panel out, shows the three names and keeps the template and data reopen lists.
     void SETJOBFILENAME(const QString& path);
     void PanelJOBNAMEResize();
+    // The narrowest top panel in which no control overlaps another: the window's minimum width.
+    int minimumPanelWidth() const;
+
+    // The reopen lists as plain data (the settings store them between runs; the menu rules count
+    // them), each shown by its submenu, which follows every change.
+    ReopenList reopenJobs;
+    ReopenList reopenTemplates;
+    ReopenList reopenData;
+    // The list that a Reopen submenu shows; null for any other menu.
+    ReopenList* reopenListOf(const QMenu* listItem);
+    void ADDTOREOPEN(QMenu* listItem, const QString& path);
+    void REMOVEFROMREOPEN(QMenu* listItem, const QString& path);
+    // The click of an entry: opens its file through the open routine of its list.
+    void REOPENCLICK(QObject* sender);
 
     // Menus opening: the items are enabled by the state of the job, worked out afresh at every
     // opening and only then. While a document prints, every command but Exit is off.
@@ -130,13 +147,13 @@ public:
     std::function<bool(const QString&)> openInShell;
 
     // Controls, named as the window defines them. The top-level menus and their items; a
-    // separator is an item too. The three Reopen items open a submenu whose entries are the
-    // reopen list (reopenJobList and so on).
+    // separator is an item too. The three Reopen items are submenus that show their reopen list
+    // (reopenJobs and so on); their item in the menu is the submenu's menuAction.
     QMenu* File1 = nullptr;
     QAction* Newjobwizard1 = nullptr;
     QAction* N5 = nullptr;
     QAction* Openjob = nullptr;
-    QAction* REOPENJOB = nullptr;
+    QMenu* REOPENJOB = nullptr;
     QAction* Savejob = nullptr;
     QAction* SAVEJOBAS = nullptr;
     QAction* CLOSEJOB = nullptr;
@@ -152,14 +169,14 @@ public:
     QAction* NEWTEMPLATE = nullptr;
     QAction* Editlayout1 = nullptr;
     QAction* OPENTEMPLATE = nullptr;
-    QAction* REOPENTEMPLATE = nullptr;
+    QMenu* REOPENTEMPLATE = nullptr;
     QAction* SAVETEMPLATE = nullptr;
     QAction* SAVETEMPLATEAS = nullptr;
     QAction* N4 = nullptr;
     QAction* PRINTTEMPLATE = nullptr;
     QMenu* Data1 = nullptr;
     QAction* OPENDATA = nullptr;
-    QAction* REOPENDATA = nullptr;
+    QMenu* REOPENDATA = nullptr;
     QAction* CLOSEDATA = nullptr;
     QAction* Createsequence1 = nullptr;
     QMenu* Options1 = nullptr;
@@ -171,14 +188,25 @@ public:
     QAction* Gotowebsite1 = nullptr;
     QAction* emailus1 = nullptr;
     QAction* About1 = nullptr;
-    QMenu* reopenJobList = nullptr;
-    QMenu* reopenTemplateList = nullptr;
-    QMenu* reopenDataList = nullptr;
+    // The one open dialog and the one save dialog of every file command; each keeps the filter
+    // that the user chose last.
+    QFileDialog* OpenDialog1 = nullptr;
+    QFileDialog* SaveDialog1 = nullptr;
     // The items whose command is not part of the program yet: they stay disabled whatever their
     // rule says.
     std::vector<QAction*> unbuiltItems() const;
 
     QFrame* PanelJOBNAME = nullptr;
+    QLabel* LabelJOBFILENAME = nullptr;
+    QLabel* LabelTEMPLATEFILENAME = nullptr;
+    QLabel* LabelDATAFILENAME = nullptr;
+    QLabel* StatusBarJOBFILENAME = nullptr;
+    QLabel* StatusBarTEMPLATEFILENAME = nullptr;
+    QLabel* StatusBarDATAFILENAME = nullptr;
+    QLabel* LabelRepeat = nullptr;
+    QLabel* LabelLabel = nullptr;
+    QLabel* LabelStart = nullptr;
+    QLabel* LabelAtLab = nullptr;
     QFrame* PanelPAGESPINBASE = nullptr;
     QScrollArea* ScrollBoxMAIN = nullptr;
     QFrame* PanelMAINBASE = nullptr;
@@ -211,8 +239,6 @@ private:
     QAction* addSeparator(QMenu* menu, const char* name);
     QAction* addCommand(
         QMenu* menu, const char* name, const QString& caption, void (TFormMAIN::*handler)());
-    // A Reopen item: it opens list, a submenu that starts empty.
-    QAction* addReopenItem(QMenu* menu, const char* name, const QString& caption, QMenu*& list);
     // Sets an item's enabled switch from its rule; a running print and an unbuilt command keep
     // it off.
     void enableItem(QAction* item, bool rule);
@@ -225,6 +251,8 @@ private:
     void countEditChange(QLineEdit* edit, QTimer* timer, qint32& field);
     void countEditExit(QLineEdit* edit, QTimer* timer, qint32& field);
     void applyCommandLine();
+    QMenu* addReopenList(QMenu* menu, const char* name, const QString& caption, ReopenList& list);
+    void showReopenList(QMenu* listItem, const ReopenList& list);
 
     bool m_started = false;
     // Help > About is available once the splash has closed.

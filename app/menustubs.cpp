@@ -5,16 +5,6 @@
 
 #include "mainwindow.h"
 
-// The job, template and data file commands.
-void TFormMAIN::OpenjobClick() { }
-void TFormMAIN::SavejobClick() { }
-void TFormMAIN::SAVEJOBASClick() { }
-void TFormMAIN::OPENTEMPLATEClick() { }
-void TFormMAIN::SAVETEMPLATEClick() { }
-void TFormMAIN::SAVETEMPLATEASClick() { }
-void TFormMAIN::OPENDATAClick() { }
-void TFormMAIN::CLOSEDATAClick() { }
-
 // Printing and the printer set-up.
 void TFormMAIN::Setupprinter1Click() { }
 void TFormMAIN::PRINTJOBClick(QObject*) { }
@@ -28,17 +18,6 @@ void TFormMAIN::Softwaresettings1Click() { }
 std::vector<QAction*> TFormMAIN::unbuiltItems() const
 {
     return {
-        Openjob,
-        REOPENJOB,
-        Savejob,
-        SAVEJOBAS,
-        OPENTEMPLATE,
-        REOPENTEMPLATE,
-        SAVETEMPLATE,
-        SAVETEMPLATEAS,
-        OPENDATA,
-        REOPENDATA,
-        CLOSEDATA,
         Setupprinter1,
         PRINTJOB,
         PRINTTEMPLATE,

@@ -472,8 +472,8 @@ TEST_F(MainWindowTest, UnbuiltMenuItemsStayDisabled)
     makeSheet(3, 4);
     main->SETJOBFILENAME(tempPath("Shop.VNJ"));
     CURRENTJOB->DATAINFO().FULLFILENAME = tempPath("data.txt");
-    for (QMenu* list : { main->reopenJobList, main->reopenTemplateList, main->reopenDataList })
-        list->addAction("entry");
+    for (ReopenList* list : { &main->reopenJobs, &main->reopenTemplates, &main->reopenData })
+        list->setPaths({ tempPath("entry") });
     for (QMenu* menu : { main->File1, main->Template1, main->Data1, main->Options1, main->Help1 })
         emit menu->aboutToShow();
     for (QAction* a : main->unbuiltItems())

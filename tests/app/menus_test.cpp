@@ -1,6 +1,7 @@
 #include "dialogsupport.h"
 #include "formformat.h"
 #include "mainwindow.h"
+#include "paperimage.h"
 #include "softwaresettings.h"
 #include "windows.h"
 
@@ -11,6 +12,7 @@
 #include "testsupport.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -106,7 +108,7 @@ struct TreeItem {
     const char* name;
     const char* caption; // empty: a separator
     bool visible = true;
-    bool submenu = false;
+    QMenu* TFormMAIN::*submenu = nullptr; // for a Reopen item, in place of member
 };
 
 TEST_F(MenusTest, TheTreeHasEveryItemWithItsCaptionAndNoShortcut)
@@ -118,7 +120,7 @@ TEST_F(MenusTest, TheTreeHasEveryItemWithItsCaptionAndNoShortcut)
                 { &M::Newjobwizard1, "Newjobwizard1", "New job &wizard..." },
                 { &M::N5, "N5", "" },
                 { &M::Openjob, "Openjob", "&Open job" },
-                { &M::REOPENJOB, "REOPENJOB", "&Reopen job", true, true },
+                { nullptr, "REOPENJOB", "&Reopen job", true, &M::REOPENJOB },
                 { &M::Savejob, "Savejob", "&Save job" },
                 { &M::SAVEJOBAS, "SAVEJOBAS", "Save job &as..." },
                 { &M::CLOSEJOB, "CLOSEJOB", "&Close job" },
@@ -136,7 +138,7 @@ TEST_F(MenusTest, TheTreeHasEveryItemWithItsCaptionAndNoShortcut)
                 { &M::NEWTEMPLATE, "NEWTEMPLATE", "&New..." },
                 { &M::Editlayout1, "Editlayout1", "&Edit layout..." },
                 { &M::OPENTEMPLATE, "OPENTEMPLATE", "&Open" },
-                { &M::REOPENTEMPLATE, "REOPENTEMPLATE", "&Reopen", true, true },
+                { nullptr, "REOPENTEMPLATE", "&Reopen", true, &M::REOPENTEMPLATE },
                 { &M::SAVETEMPLATE, "SAVETEMPLATE", "&Save" },
                 { &M::SAVETEMPLATEAS, "SAVETEMPLATEAS", "Save &as..." },
                 { &M::N4, "N4", "" },
@@ -145,7 +147,7 @@ TEST_F(MenusTest, TheTreeHasEveryItemWithItsCaptionAndNoShortcut)
         { &M::Data1,
             {
                 { &M::OPENDATA, "OPENDATA", "&Open" },
-                { &M::REOPENDATA, "REOPENDATA", "&Reopen", true, true },
+                { nullptr, "REOPENDATA", "&Reopen", true, &M::REOPENDATA },
                 { &M::CLOSEDATA, "CLOSEDATA", "&Close" },
                 { &M::Createsequence1, "Createsequence1", "Create &sequence...", false },
             } },
@@ -178,19 +180,19 @@ TEST_F(MenusTest, TheTreeHasEveryItemWithItsCaptionAndNoShortcut)
             const TreeItem& want = tree[m].second[i];
             QAction* a = items[qsizetype(i)];
             SCOPED_TRACE(want.name);
-            EXPECT_EQ(a, main->*want.member);
+            EXPECT_EQ(a, want.member ? main->*want.member : (main->*want.submenu)->menuAction());
             EXPECT_EQ(a->objectName(), want.name);
             EXPECT_EQ(a->isSeparator(), *want.caption == '\0');
             if (!a->isSeparator()) {
                 EXPECT_EQ(a->text(), want.caption);
             }
             EXPECT_EQ(a->isVisible(), want.visible);
-            EXPECT_EQ(a->menu<QMenu*>() != nullptr, want.submenu);
+            EXPECT_EQ(a->menu<QMenu*>() != nullptr, want.submenu != nullptr);
             EXPECT_TRUE(a->shortcut().isEmpty());
         }
     }
     // The reopen lists start empty.
-    for (QMenu* list : { main->reopenJobList, main->reopenTemplateList, main->reopenDataList })
+    for (QMenu* list : { main->REOPENJOB, main->REOPENTEMPLATE, main->REOPENDATA })
         EXPECT_TRUE(list->actions().isEmpty());
 
     // The sheet's menu: four hidden items and a hidden separator before its one live item.
@@ -225,9 +227,10 @@ const QStringList withTemplate { "SAVEJOBAS", "CLOSEJOB", "FORMATLABELS", "PRINT
 
 void fillReopenLists(TFormMAIN& m)
 {
-    m.reopenJobList->addAction(QStringLiteral("/jobs/Shop.VNJ"));
-    m.reopenTemplateList->addAction(QStringLiteral("/templates/A4.VNT"));
-    m.reopenDataList->addAction(QStringLiteral("/data/Addresses.txt"));
+    // As the settings give them at start-up: no file is looked at.
+    m.reopenJobs.setPaths({ QStringLiteral("/jobs/Old.VNJ") });
+    m.reopenTemplates.setPaths({ QStringLiteral("/templates/A4.VNT") });
+    m.reopenData.setPaths({ QStringLiteral("/data/Addresses.txt") });
 }
 
 TEST_P(MenuRuleTest, ItemsFollowTheStateWhenTheirMenuOpens)
@@ -239,7 +242,7 @@ TEST_P(MenuRuleTest, ItemsFollowTheStateWhenTheirMenuOpens)
     QStringList got = enabledItems();
     want.sort();
     got.sort();
-    EXPECT_EQ(got, want);
+    EXPECT_EQ(got.join(u' ').toStdString(), want.join(u' ').toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(States, MenuRuleTest,
@@ -339,16 +342,26 @@ protected:
         MenusTest::SetUp();
         format = dynamic_cast<TFormFORMAT*>(findWindow("FormFORMAT"));
         ASSERT_NE(format, nullptr);
+        prompt.defaultAnswer = Prompt::Button::No;
     }
-    // Answers the format dialog with OK after typing a left border of 7 mm, or with Cancel;
-    // cancels every other dialog.
+    // Each file dialog takes the next of files (an empty one, or none left, cancels); the format
+    // dialog gets a left border of 7 mm and OK, or Cancel.
     void script(bool formatOk)
     {
         modalRun() = scripted([this, formatOk](QDialog& d) {
-            shown << d.objectName();
-            if (&d != format)
+            if (auto* f = qobject_cast<QFileDialog*>(&d)) {
+                shown << (f->acceptMode() == QFileDialog::AcceptOpen ? "open" : "save");
+                const QString path = files.isEmpty() ? QString() : files.takeFirst();
+                if (path.isEmpty()) {
+                    f->reject();
+                } else {
+                    f->selectFile(path);
+                    static_cast<QDialog*>(f)->done(QDialog::Accepted);
+                }
                 return;
-            if (!formatOk) {
+            }
+            shown << d.objectName();
+            if (&d != format || !formatOk) {
                 d.reject();
                 return;
             }
@@ -362,8 +375,19 @@ protected:
         ASSERT_TRUE(main->Newjobwizard1->isEnabled());
         main->Newjobwizard1->trigger();
     }
+    // Opens the menu as the user does and chooses the item.
+    static void choose(QMenu* menu, QAction* item)
+    {
+        emit menu->aboutToShow();
+        ASSERT_TRUE(item->isEnabled()) << item->objectName().toStdString();
+        item->trigger();
+    }
 
+    const QString sampleTemplate = QStringLiteral(VINTOR_EXAMPLES "/A4-3x7.VNT");
+    const QString sampleData = QStringLiteral(VINTOR_EXAMPLES "/Addresses.txt");
+    const QStringList everyStep { "open", "open", "FormFORMAT" };
     TFormFORMAT* format = nullptr;
+    QStringList files;
     QStringList shown;
 };
 
@@ -374,15 +398,17 @@ TEST_F(WizardTest, CancelAtTheSaveQuestionKeepsTheJobForTheLaterSteps)
     main->SETJOBFILENAME(tempPath("Shop.VNJ"));
     TJOB* job = CURRENTJOB;
     prompt.answers = { Prompt::Button::Cancel };
+    files = { QString(), sampleData }; // no template, then the data
     script(true);
 
     runWizard();
     EXPECT_EQ(prompt.texts(), QStringList({ "Save current job first?" }));
+    EXPECT_EQ(shown, everyStep);
     EXPECT_EQ(CURRENTJOB, job);
     EXPECT_EQ(main->JOBFILENAME, tempPath("Shop.VNJ"));
     EXPECT_EQ(CURRENTJOB->TEMPLATE().NUMACROSS, 2);
-    // The format step acted on the kept job.
-    EXPECT_EQ(shown.last(), "FormFORMAT");
+    // The data and format steps acted on the kept job.
+    EXPECT_EQ(CURRENTJOB->DATAINFO().FULLFILENAME, sampleData);
     EXPECT_EQ(CURRENTJOB->JOBINFO().MUBORDERLEFT, 7000);
 }
 
@@ -396,11 +422,54 @@ TEST_F(WizardTest, CancellingEveryDialogLeavesAnEmptyJobAndStillShowsTheFormat)
 
     runWizard();
     EXPECT_EQ(prompt.texts(), QStringList({ "Save current job first?" }));
+    EXPECT_EQ(shown, everyStep);
     EXPECT_FALSE(CURRENTJOB->TEMPLATEEXISTS());
     EXPECT_FALSE(CURRENTJOB->DATAEXISTS());
     EXPECT_FALSE(CURRENTJOB->ALTERED());
     EXPECT_TRUE(main->JOBFILENAME.isEmpty());
-    ASSERT_FALSE(shown.isEmpty());
-    EXPECT_EQ(shown.last(), "FormFORMAT");
+}
+
+TEST_F(WizardTest, AFailedTemplateLoadEndsOnlyItsStep)
+{
+    const QString broken = tempPath("Broken.VNT");
+    ASSERT_TRUE(writeFileBytes(broken, "not a template"));
+    files = { broken, sampleData };
+    script(true);
+
+    runWizard();
+    EXPECT_EQ(shown, everyStep);
+    EXPECT_FALSE(prompt.boxes.empty()); // the load failure was reported
+    EXPECT_FALSE(CURRENTJOB->TEMPLATEEXISTS());
+    EXPECT_EQ(CURRENTJOB->DATAINFO().FULLFILENAME, sampleData);
+    EXPECT_EQ(CURRENTJOB->JOBINFO().MUBORDERLEFT, 7000);
+}
+
+TEST_F(WizardTest, AFullRunGivesTheJobThatTheMenusGive)
+{
+    files = { sampleTemplate, sampleData };
+    script(true);
+    runWizard();
+    EXPECT_EQ(shown, everyStep);
+    ASSERT_TRUE(CURRENTJOB->TEMPLATEEXISTS());
+    EXPECT_EQ(CURRENTJOB->TEMPLATE().NUMACROSS, 3);
+    EXPECT_EQ(CURRENTJOB->DATAINFO().FULLFILENAME, sampleData);
+    EXPECT_GT(CURRENTJOB->DATAINFO().LABELCOUNT(), 0);
+    EXPECT_EQ(CURRENTJOB->JOBINFO().MUBORDERLEFT, 7000);
+    const bool wizardAltered = CURRENTJOB->ALTERED();
+    const QImage wizardSheet = main->ImagePAPER->bitmap();
+    ASSERT_TRUE(CURRENTJOB->SAVETOFILE(tempPath("wizard.VNJ")));
+
+    // The same four commands from the menus.
+    shown.clear();
+    files = { sampleTemplate, sampleData };
+    choose(main->File1, main->CLOSEJOB);
+    choose(main->Template1, main->OPENTEMPLATE);
+    choose(main->Data1, main->OPENDATA);
+    choose(main->File1, main->FORMATLABELS);
+    EXPECT_EQ(shown, everyStep);
+    EXPECT_EQ(CURRENTJOB->ALTERED(), wizardAltered);
+    EXPECT_TRUE(main->ImagePAPER->bitmap() == wizardSheet);
+    ASSERT_TRUE(CURRENTJOB->SAVETOFILE(tempPath("menus.VNJ")));
+    EXPECT_EQ(readFileBytes(tempPath("menus.VNJ")), readFileBytes(tempPath("wizard.VNJ")));
 }
 }
