@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The main road through the real vintor, by keyboard as a user goes it, on a virtual X display
-# with a scratch configuration: a job with the sample template and data, the label format dialog,
-# the close with its save question, and a second start from the settings the first one wrote. A
-# picture of the screen is kept for every stage.
+# with a scratch configuration: from a fresh start, the new job wizard with the sample template and
+# data chosen in the real file dialogs and OK in the label format dialog, Save job as, Exit, and a
+# second start that opens the same job with its data. A picture of the screen is kept for every
+# stage.
 #
 # Usage: run_vintor_road.sh <vintor> <screen_grab> <screenshot_check> <examples folder> <out folder>
 # Exits 77 (skipped) when Xvfb or xdotool is missing. Every wait has a time limit; on any failure
@@ -155,34 +156,65 @@ check_sheet() {
     || { cat "$scratch/check.log" >&2; fail "the sheet in $1 does not show the sample's labels"; }
 }
 
-# 1. A fresh start with the sample template and data.
-stage=1
-start_vintor 1 "/T=$examples/A4-3x7.VNT" "/D=$examples/Addresses.txt"
-shot 01-job-opened
-check_sheet 01-job-opened
+# Types a path into the file dialog's name edit (which has the keyboard when the dialog opens)
+# in place of what it shows, and accepts it.
+choose_file() {
+  local dialog=$1 path=$2
+  keys "$dialog" ctrl+a
+  xdotool type --delay 15 "$path" || fail "cannot type $path"
+  sleep 0.5
+  xdotool key Return || fail "cannot send Return"
+  sleep 1
+}
 
-# 2. File > Format labels..., then OK (the dialog's default button).
+# 1. A fresh start: an empty job.
+stage=1
+start_vintor 1
+shot 01-fresh-start
+
+# 2. File > New job wizard...: the fresh job closes without a question, then the template's open
+# dialog, the data's open dialog and the label format dialog, which gets OK.
 stage=2
-keys "$main" alt+f f
-format=$(wait_window '^Format labels' 10) || fail "the label format dialog did not show"
-shot 02-format-labels
+keys "$main" alt+f w
+dialog=$(wait_window '^Open' 10) || fail "the wizard showed no open dialog for the template"
+shot 02-open-template
+choose_file "$dialog" "$examples/A4-3x7.VNT"
+dialog=$(wait_window '^Open' 10) || fail "the wizard showed no open dialog for the data"
+shot 03-open-data
+choose_file "$dialog" "$examples/Addresses.txt"
+format=$(wait_window '^Format labels' 10) || fail "the wizard showed no label format dialog"
+shot 04-format-labels
 keys "$format" Return
 wait_gone '^Format labels' 10 || fail "the label format dialog stayed open"
+sleep 0.5
+shot 05-job-made
+check_sheet 05-job-made
 
-# 3. File > Exit: the changed job brings the save question; No ends the program.
+# 3. File > Save job as...: the job file in the program's Jobs folder.
 stage=3
+job="$scratch/home/Jobs/Road.VNJ"
+keys "$main" alt+f a
+dialog=$(wait_window '^Save' 10) || fail "no save dialog"
+shot 06-save-job-as
+choose_file "$dialog" "$job"
+wait_gone '^Save' 10 || fail "the save dialog stayed open"
+[ -s "$job" ] || fail "the job was not saved as $job"
+
+# 4. File > Exit: the saved job closes without a question.
+stage=4
 keys "$main" alt+f x
-box=$(wait_window '^Vintor$' 10 "$main") || fail "no save question at the close"
-shot 03-save-question
-keys "$box" n
-wait_exit 20
+if box=$(wait_window '^Vintor$' 3 "$main"); then
+  shot 07-unexpected-question
+  fail "a question at the close of a saved job"
+fi
+wait_exit 30
 [ -s "$settings" ] || fail "the settings were not written at the close"
 
-# 4. The next start comes up from the settings that the first wrote, and closes without a
-# question.
-stage=4
+# 5. The next start opens the last job with its data.
+stage=5
 start_vintor 2
-shot 04-second-start
+shot 08-second-start
+check_sheet 08-second-start
 keys "$main" alt+f x
-wait_exit 20
+wait_exit 30
 echo "the road went through; pictures in $out"
