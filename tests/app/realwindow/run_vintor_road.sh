@@ -85,7 +85,13 @@ wait_window() {
   local end=$((SECONDS + seconds))
   while [ $SECONDS -le $end ]; do
     for w in $(xdotool search --onlyvisible --name "$pattern" 2>/dev/null); do
-      [ "$w" != "$except" ] && { echo "$w"; return 0; }
+      if [ "$w" != "$except" ]; then
+        # On top, as a window manager would put it: a window shown again (the About box after
+        # the splash) keeps its old place in the stack otherwise.
+        xdotool windowraise "$w" 2>/dev/null
+        echo "$w"
+        return 0
+      fi
     done
     kill -0 "$vintor_pid" 2>/dev/null || return 1
     sleep 0.2
@@ -215,6 +221,14 @@ stage=5
 start_vintor 2
 shot 08-second-start
 check_sheet 08-second-start
+
+# 6. Help > About, once the splash has gone: the About box, closed with its OK button.
+stage=6
+keys "$main" alt+h a
+about=$(wait_window '^Vintor About box' 10) || fail "Help > About showed no About box"
+shot 09-about
+keys "$about" Return
+wait_gone '^Vintor About box' 10 || fail "the About box stayed open"
 keys "$main" alt+f x
 wait_exit 30
 echo "the road went through; pictures in $out"
