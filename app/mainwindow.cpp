@@ -13,6 +13,7 @@
 #include "pageedits.h"
 #include "paperimage.h"
 #include "previewsize.h"
+#include "printjob.h"
 #include "shellopen.h"
 #include "softwaresettings.h"
 #include "windows.h"
@@ -83,6 +84,8 @@ TFormMAIN::TFormMAIN()
         return openDataFileInShell(
             path, [](const QUrl& url) { return QDesktopServices::openUrl(url); });
     };
+    m_printCommands = std::make_unique<PrintCommands>(*this);
+    isPrinting = [this] { return m_printCommands->isPrinting(); };
     buildMenus();
     buildTopPanel();
     buildPreview();

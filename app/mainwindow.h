@@ -9,9 +9,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class PaperImage;
+class PrintCommands;
 class QAction;
 class QFileDialog;
 class QFrame;
@@ -114,9 +116,6 @@ public:
     void SAVEJOBASClick();
     void CLOSEJOBClick();
     void Calibrateprinter1Click();
-    void Setupprinter1Click();
-    // File > Print and Template > Print; Sender is the item, told apart by its name.
-    void PRINTJOBClick(QObject* Sender);
     void OPENTEMPLATEClick();
     void SAVETEMPLATEClick();
     void SAVETEMPLATEASClick();
@@ -126,6 +125,12 @@ public:
     void Instructions1Click();
     void Gotowebsite1Click();
     void emailus1Click();
+
+    // Printing (printjob.cpp): File > "&Print..." and Template > "&Print", told apart by the
+    // sender's name; File > "Set &up printer...".
+    void PRINTJOBClick(QObject* sender);
+    void Setupprinter1Click();
+    PrintCommands& printCommands() { return *m_printCommands; }
 
     // The dialog commands. Each finds its window by name and does nothing without it.
     void FORMATLABELSClick();
@@ -257,6 +262,7 @@ private:
     bool m_started = false;
     // Help > About is available once the splash has closed.
     bool m_aboutAvailable = false;
+    std::unique_ptr<PrintCommands> m_printCommands;
 };
 
 // The main window while it exists, as the other windows and routines reach it.

@@ -5,10 +5,6 @@
 
 #include "mainwindow.h"
 
-// Printing and the printer set-up.
-void TFormMAIN::Setupprinter1Click() { }
-void TFormMAIN::PRINTJOBClick(QObject*) { }
-
 // Printer calibration.
 void TFormMAIN::Calibrateprinter1Click() { }
 
@@ -18,9 +14,6 @@ void TFormMAIN::Softwaresettings1Click() { }
 std::vector<QAction*> TFormMAIN::unbuiltItems() const
 {
     return {
-        Setupprinter1,
-        PRINTJOB,
-        PRINTTEMPLATE,
         Calibrateprinter1,
         Softwaresettings1,
     };
