@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The main road through the real vintor, by keyboard as a user goes it, on a virtual X display
 # with a scratch configuration: from a fresh start, the new job wizard with the sample template and
-# data chosen in the real file dialogs and OK in the label format dialog, Save job as, Exit, and a
-# second start that opens the same job with its data. A picture of the screen is kept for every
-# stage.
+# data chosen in the real file dialogs and OK in the label format dialog, Print to a private
+# cups-pdf queue (tools/cups-test-queue.sh; its PDF must hold the sample's labels), Save job as,
+# Exit, and a second start that opens the same job with its data, then Help > About. A picture of
+# the screen is kept for every stage, and the printed PDF beside them.
 #
 # Usage: run_vintor_road.sh <vintor> <screen_grab> <screenshot_check> <examples folder> <out folder>
 # Exits 77 (skipped) when Xvfb or xdotool is missing. Every wait has a time limit; on any failure
@@ -22,6 +23,9 @@ scratch=$(mktemp -d)
 xvfb_pid=""
 vintor_pid=""
 stage=0
+# The private print queue: its scheduler runs as lp, which must reach the folder.
+queue_script="$(cd "$(dirname "$0")/../../.." && pwd)/tools/cups-test-queue.sh"
+queue_dir=""
 
 stop_vintor() {
   if [ -n "$vintor_pid" ]; then
@@ -34,6 +38,10 @@ stop_vintor() {
 }
 cleanup() {
   stop_vintor
+  if [ -n "$queue_dir" ]; then
+    "$queue_script" stop "$queue_dir/q" >/dev/null 2>&1
+    rm -rf "$queue_dir"
+  fi
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
   rm -rf "$scratch"
 }
@@ -70,6 +78,21 @@ rm -rf "$out"
 mkdir -p "$out" "$scratch/home" "$scratch/config" "$scratch/runtime"
 chmod 700 "$scratch/runtime"
 settings="$scratch/config/Tovex/Vintor.ini"
+
+# The print stage needs the private queue; without it (not root, no cups-pdf) it is left out.
+queue_out=""
+if [ -x "$queue_script" ]; then
+  queue_dir=$(mktemp -d /tmp/vintor-road-queue.XXXXXX)
+  chmod 755 "$queue_dir"
+  queue_env=$(timeout 60 "$queue_script" start "$queue_dir/q" 2>"$scratch/queue.log")
+  while IFS='=' read -r key value; do
+    case "$key" in
+      CUPS_SERVER) export CUPS_SERVER="$value" ;;
+      VINTOR_TEST_QUEUE_OUT) queue_out=$value ;;
+    esac
+  done <<<"$queue_env"
+fi
+[ -n "$queue_out" ] || echo "no private print queue, the print stage is left out: $(cat "$scratch/queue.log" 2>/dev/null)"
 
 # "<id> <title>" of every window on the screen.
 visible_windows() {
@@ -196,37 +219,74 @@ sleep 0.5
 shot 05-job-made
 check_sheet 05-job-made
 
-# 3. File > Save job as...: the job file in the program's Jobs folder.
+# 3. File > Print... to the private cups-pdf queue, the print dialog's default; the PDF that
+# comes out has the sample's labels.
 stage=3
+if [ -n "$queue_out" ]; then
+  keys "$main" alt+f p
+  dialog=$(wait_window '^Print' 10) || fail "no print dialog"
+  shot 06-print
+  keys "$dialog" Return
+  wait_gone '^Print' 30 || fail "the print dialog stayed open"
+  pdf=""
+  for _ in $(seq 1 120); do
+    pdf=$(find "$queue_out" -name '*.pdf' -size +0 2>/dev/null | head -n 1)
+    [ -n "$pdf" ] && break
+    sleep 0.5
+  done
+  [ -n "$pdf" ] || fail "no PDF came out of the queue"
+  cp "$pdf" "$out/printed.pdf"
+  if command -v pdftotext >/dev/null 2>&1; then
+    # The queue may still be writing it: wait for the last label's text. The queue's PDF keeps a
+    # text layer for Windows-1252 letters only (others are drawn, as printed.png shows), so the
+    # names checked keep to those.
+    for _ in $(seq 1 20); do
+      pdftotext "$out/printed.pdf" "$out/printed.txt" 2>/dev/null && grep -q 'Argentina' "$out/printed.txt" && break
+      sleep 0.5
+      cp "$pdf" "$out/printed.pdf"
+    done
+    command -v pdftoppm >/dev/null 2>&1 \
+      && pdftoppm -r 72 -f 1 -l 1 -png -singlefile "$out/printed.pdf" "$out/printed" 2>/dev/null
+    for name in 'Anaïs Lefèvre' '12 rue des Écoles' 'Jürgen Müller' 'Zoë Brontë' 'Ignacio Núñez' \
+      'C1084 Buenos Aires' 'Argentina'; do
+      grep -qF "$name" "$out/printed.txt" || fail "the printed PDF lacks \"$name\""
+    done
+  else
+    echo "pdftotext is missing: the printed PDF is kept unchecked"
+  fi
+fi
+
+# 4. File > Save job as...: the job file in the program's Jobs folder.
+stage=4
 job="$scratch/home/Jobs/Road.VNJ"
 keys "$main" alt+f a
 dialog=$(wait_window '^Save' 10) || fail "no save dialog"
-shot 06-save-job-as
+shot 07-save-job-as
 choose_file "$dialog" "$job"
 wait_gone '^Save' 10 || fail "the save dialog stayed open"
 [ -s "$job" ] || fail "the job was not saved as $job"
 
-# 4. File > Exit: the saved job closes without a question.
-stage=4
+# 5. File > Exit: the saved job closes without a question.
+stage=5
 keys "$main" alt+f x
 if box=$(wait_window '^Vintor$' 3 "$main"); then
-  shot 07-unexpected-question
+  shot 08-unexpected-question
   fail "a question at the close of a saved job"
 fi
 wait_exit 30
 [ -s "$settings" ] || fail "the settings were not written at the close"
 
-# 5. The next start opens the last job with its data.
-stage=5
-start_vintor 2
-shot 08-second-start
-check_sheet 08-second-start
-
-# 6. Help > About, once the splash has gone: the About box, closed with its OK button.
+# 6. The next start opens the last job with its data.
 stage=6
+start_vintor 2
+shot 09-second-start
+check_sheet 09-second-start
+
+# 7. Help > About, once the splash has gone: the About box, closed with its OK button.
+stage=7
 keys "$main" alt+h a
 about=$(wait_window '^Vintor About box' 10) || fail "Help > About showed no About box"
-shot 09-about
+shot 10-about
 keys "$about" Return
 wait_gone '^Vintor About box' 10 || fail "the About box stayed open"
 keys "$main" alt+f x
