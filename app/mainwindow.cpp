@@ -3,6 +3,7 @@
 #include "command.h"
 #include "commandline.h"
 #include "filecommands.h"
+#include "formcalibprn.h"
 #include "formformat.h"
 #include "formlayout.h"
 #include "formnewpaper.h"
@@ -151,7 +152,8 @@ void TFormMAIN::buildMenus()
     addCommand(
         File1, "FORMATLABELS", QStringLiteral("&Format labels..."), &TFormMAIN::FORMATLABELSClick);
     File1->addSeparator();
-    addItem(File1, "Calibrateprinter1", QStringLiteral("Cali&brate printer..."));
+    addCommand(File1, "Calibrateprinter1", QStringLiteral("Cali&brate printer..."),
+        &TFormMAIN::Calibrateprinter1Click);
     addItem(File1, "Setupprinter1", QStringLiteral("Set &up printer..."));
     addItem(File1, "PRINTJOB", QStringLiteral("&Print..."));
     File1->addSeparator();
@@ -791,6 +793,12 @@ void TFormMAIN::Setunits1Click()
 {
     if (auto* form = programWindow<TFormSETUNITS>("FormSETUNITS"))
         runSetUnits(*form);
+}
+
+void TFormMAIN::Calibrateprinter1Click()
+{
+    if (auto* form = programWindow<TFormCALIBPRN>("FormCALIBPRN"))
+        runCalibratePrinter(*form);
 }
 
 void TFormMAIN::setCountEdits(qint32 startLabel, qint32 repeat)

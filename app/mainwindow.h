@@ -94,6 +94,7 @@ public:
     void Editlayout1Click();
     void Scale1Click();
     void Setunits1Click();
+    void Calibrateprinter1Click();
     // Shows a job's start label and repeat count in their edits.
     void setCountEdits(qint32 startLabel, qint32 repeat);
 
