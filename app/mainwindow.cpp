@@ -13,6 +13,7 @@
 #include "pageedits.h"
 #include "paperimage.h"
 #include "previewsize.h"
+#include "printjob.h"
 #include "shellopen.h"
 #include "softwaresettings.h"
 #include "windows.h"
@@ -93,6 +94,8 @@ TFormMAIN::TFormMAIN()
         return openDataFileInShell(
             path, [](const QUrl& url) { return QDesktopServices::openUrl(url); });
     };
+    m_printCommands = std::make_unique<PrintCommands>(*this);
+    isPrinting = [this] { return m_printCommands->isPrinting(); };
     buildMenus();
     buildTopPanel();
     buildPreview();
@@ -133,6 +136,13 @@ QAction* TFormMAIN::addCommand(
     return item;
 }
 
+void TFormMAIN::addPrintCommand(QAction* item)
+{
+    setItemBuilt(item, true);
+    connect(item, &QAction::triggered, this,
+        [this, item] { runCommand([this, item] { PRINTJOBClick(item); }); });
+}
+
 void TFormMAIN::buildMenus()
 {
     QMenuBar* bar = menuBar();
@@ -154,8 +164,9 @@ void TFormMAIN::buildMenus()
     File1->addSeparator();
     addCommand(File1, "Calibrateprinter1", QStringLiteral("Cali&brate printer..."),
         &TFormMAIN::Calibrateprinter1Click);
-    addItem(File1, "Setupprinter1", QStringLiteral("Set &up printer..."));
-    addItem(File1, "PRINTJOB", QStringLiteral("&Print..."));
+    addCommand(File1, "Setupprinter1", QStringLiteral("Set &up printer..."),
+        &TFormMAIN::Setupprinter1Click);
+    addPrintCommand(addItem(File1, "PRINTJOB", QStringLiteral("&Print...")));
     File1->addSeparator();
     Exit1 = addItem(File1, "Exit1", QStringLiteral("E&xit"));
     setItemBuilt(Exit1, true);
@@ -172,7 +183,7 @@ void TFormMAIN::buildMenus()
     addItem(Template1, "SAVETEMPLATE", QStringLiteral("&Save"));
     addItem(Template1, "SAVETEMPLATEAS", QStringLiteral("Save &as..."));
     Template1->addSeparator();
-    addItem(Template1, "PRINTTEMPLATE", QStringLiteral("&Print"));
+    addPrintCommand(addItem(Template1, "PRINTTEMPLATE", QStringLiteral("&Print")));
     connect(
         Template1, &QMenu::aboutToShow, this, [this] { runCommand([this] { Template1Click(); }); });
 

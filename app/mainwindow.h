@@ -8,8 +8,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class PaperImage;
+class PrintCommands;
 class QAction;
 class QFrame;
 class QLabel;
@@ -88,6 +90,12 @@ public:
 
     void CLOSEJOBClick();
 
+    // Printing (printjob.cpp): File > "&Print..." and Template > "&Print", told apart by the
+    // sender's name; File > "Set &up printer...".
+    void PRINTJOBClick(QObject* sender);
+    void Setupprinter1Click();
+    PrintCommands& printCommands() { return *m_printCommands; }
+
     // The dialog commands. Each finds its window by name and does nothing without it.
     void FORMATLABELSClick();
     void NEWTEMPLATEClick();
@@ -151,11 +159,14 @@ private:
     // An item whose command is built: enabled by its menu's rule, running handler.
     QAction* addCommand(
         QMenu* menu, const char* name, const QString& caption, void (TFormMAIN::*handler)());
+    // A print item: both run PRINTJOBClick with the item as the sender.
+    void addPrintCommand(QAction* item);
     void countEditChange(QLineEdit* edit, QTimer* timer, qint32& field);
     void countEditExit(QLineEdit* edit, QTimer* timer, qint32& field);
     void applyCommandLine();
 
     bool m_started = false;
+    std::unique_ptr<PrintCommands> m_printCommands;
 };
 
 // The main window while it exists, as the other windows and routines reach it.
