@@ -1,19 +1,25 @@
 #include "calibrationprinter.h"
 
-#include "paintercanvas.h"
+#include "currentprinter.h"
+#include "mainwindow.h"
+#include "programvalues.h"
+#include "spool.h"
 
-#include <QPainter>
-#include <QPrinter>
+#include <QPageSize>
 #include <QPrinterInfo>
 
 namespace {
-QString currentPrinterName()
+// The paper the queue prints on when nothing else is asked for, upright, in micrometres.
+QSize defaultPaper(const QString& queue)
 {
-    const QString name = QPrinterInfo::defaultPrinterName();
-    if (!name.isEmpty())
-        return name;
-    const QStringList names = QPrinterInfo::availablePrinterNames();
-    return names.isEmpty() ? QString() : names.first();
+    const QPageSize size = QPrinterInfo::printerInfo(queue).defaultPageSize();
+    if (size.isValid()) {
+        const QSizeF mm = size.size(QPageSize::Millimeter);
+        const QSize mu(qRound(mm.width() * 1000.0), qRound(mm.height() * 1000.0));
+        if (mu.width() > 0 && mu.height() > 0)
+            return mu;
+    }
+    return { globals().DEFAULTPAPERWIDTH, globals().DEFAULTPAPERHEIGHT };
 }
 }
 
@@ -21,25 +27,17 @@ CalibrationPrinter currentCalibrationPrinter()
 {
     CalibrationPrinter p;
     p.name = [] { return currentPrinterName(); };
-    p.isPrinting = [] { return false; };
+    p.isPrinting = [] { return FormMAIN && FormMAIN->isPrinting(); };
     p.printPage = [](const std::function<void(const PrinterDescription&)>& draw) {
-        const QString name = currentPrinterName();
-        if (name.isEmpty())
-            return QStringLiteral("No printer is installed.");
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setPrinterName(name);
-        QPainter painter;
-        if (!painter.begin(&printer))
-            return QStringLiteral("The printer \"%1\" could not start the document.").arg(name);
-        const int dpi = printer.resolution();
-        const QPageLayout layout = printer.pageLayout();
-        const QPoint offset
-            = layout.paintRectPixels(dpi).topLeft() - layout.fullRectPixels(dpi).topLeft();
-        PainterCanvas canvas(painter, dpi);
-        draw({ name, dpi, dpi, offset.x(), offset.y(), &canvas });
-        if (!painter.end())
-            return QStringLiteral("The printer \"%1\" did not take the document.").arg(name);
-        return QString();
+        const QString queue = currentPrinterName();
+        const QSize paper = defaultPaper(queue);
+        PrintTarget target
+            = printerTarget(queue, paper.width(), paper.height(), currentPrinterOrientation());
+        target.title = QStringLiteral("Calibration page");
+        return printPages(target, 1, [&](const PrinterDescription& printer, qint32) {
+            draw(printer);
+            return QString();
+        }) == PrintOutcome::Printed;
     };
     return p;
 }

@@ -15,10 +15,11 @@ struct CalibrationPrinter {
     // Whether a document is being printed on it.
     std::function<bool()> isPrinting;
     // Prints one page as one document: draw is called once, after the document has begun, with
-    // the printer's resolution, printable-area offsets and page canvas. Returns the empty text
-    // when the page was handed to the printer, else the message of the failure.
-    std::function<QString(const std::function<void(const PrinterDescription&)>& draw)> printPage;
+    // the printer's resolution, printable-area offsets and page canvas. Returns false when the
+    // page did not reach the printer; the failure has been reported to the user then.
+    std::function<bool(const std::function<void(const PrinterDescription&)>& draw)> printPage;
 };
 
-// The program's current printer.
+// The program's current printer, in the orientation it has, on its own default paper (A4 when it
+// names none), through the program's spool.
 CalibrationPrinter currentCalibrationPrinter();

@@ -403,13 +403,11 @@ void TFormCALIBPRN::ButtonPRINTCALIBPAGEClick()
     t.lastTop = LASTTOPTEXT;
     t.printerName = PRINTERNAME;
     t.calibrated = CALIBRATEDTEXT;
-    const QString error = printer.printPage([&](const PrinterDescription& device) {
+    printer.printPage([&](const PrinterDescription& device) {
         // A device without a resolution has no pixels to place the boxes in.
         if (device.canvas && device.resolutionX > 0 && device.resolutionY > 0)
             drawCalibrationPage(device, entered, t);
     });
-    if (!error.isEmpty())
-        prompt().error(error);
 }
 
 void TFormCALIBPRN::OKBtnClick()

@@ -47,7 +47,7 @@ protected:
                   ++pages;
                   page.clear();
                   draw({ printerName, 600, 600, 100, 100, &page });
-                  return QString();
+                  return true;
               };
     }
     void TearDown() override
@@ -404,11 +404,6 @@ TEST_F(CalibrationTest, TestPageWaitsForAPrintToEndAndForTheEditsToPass)
     dialog->ButtonPRINTCALIBPAGEClick();
     EXPECT_EQ(pages, 0);
     EXPECT_EQ(prompt.texts(), QStringList { "Only 100 mm. HEIGHT adjustment allowed." });
-    // A failure of the printer is reported.
-    dialog->printer.printPage = [](const auto&) { return QString("The queue refused the job."); };
-    prompt.boxes.clear();
-    dialog->ButtonPRINTCALIBPAGEClick();
-    EXPECT_EQ(prompt.texts(), QStringList { "The queue refused the job." });
 }
 
 TEST(CalibrationArrowhead, PointsAndBrushForEachDirection)
@@ -574,7 +569,7 @@ TEST_F(CalibrationTest, TextBlockStartsBelowTheLowestBox)
         dialog->printer.printPage = [&](const auto& draw) {
             page.clear();
             draw({ printerName, 600, 600, 0, 0, &page });
-            return QString();
+            return true;
         };
         dialog->ButtonPRINTCALIBPAGEClick();
         const auto texts = page.only({ Kind::TextRect });
