@@ -32,6 +32,26 @@ QString option(const cups_dest_t* dest, const char* name)
     return QString::fromUtf8(cupsGetOption(name, dest->num_options, dest->options));
 }
 
+// Why the queue is stopped, as its operator said it (cupsdisable -r), which the destination's
+// options do not carry.
+QString stateMessage(const QByteArray& queue)
+{
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+        "/printers/%s", queue.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    static const char* const wanted[] = { "printer-state-message" };
+    ippAddStrings(
+        request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, wanted);
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    QString message;
+    if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
+        message = QString::fromUtf8(ippGetString(a, 0, nullptr));
+    ippDelete(response);
+    return message;
+}
+
 QString mediaName(const QPageSize& size)
 {
     if (size.id() != QPageSize::Custom)
@@ -175,10 +195,15 @@ bool Spool::submit(const QString& pdfPath)
     // A stopped queue would take the job and hold it: the user would think it printed.
     const QString state = option(dest, "printer-state");
     const QString accepting = option(dest, "printer-is-accepting-jobs");
-    QString why = option(dest, "printer-state-message");
-    if (why.isEmpty())
-        why = option(dest, "printer-state-reasons");
+    const QString reasons = option(dest, "printer-state-reasons");
     cupsFreeDests(1, dest);
+    QString why;
+    if (state == QStringLiteral("5")
+        || accepting.compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0) {
+        why = stateMessage(queue);
+        if (why.isEmpty())
+            why = reasons;
+    }
     if (state == QStringLiteral("5")) {
         m_error = QStringLiteral("The printer is stopped (%1).").arg(why);
         return false;

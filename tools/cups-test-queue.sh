@@ -11,7 +11,8 @@
 # The environment: CUPS_SERVER (the socket; libcups, lp, lpstat and the program all use it),
 # VINTOR_TEST_QUEUE (the queue's name) and VINTOR_TEST_QUEUE_OUT (the folder where cups-pdf writes
 # each job as job_<id>-<title>.pdf). Needs root (cups-pdf's backend runs as root), cupsd, lpadmin
-# and printer-driver-cups-pdf; start exits with 77 when it cannot run here.
+# and printer-driver-cups-pdf. When it cannot run here, start says why and exits 0 without a
+# scheduler, and the print tests skip.
 set -euo pipefail
 
 cmd=${1:-}
@@ -33,6 +34,11 @@ print_env() {
   echo "VINTOR_TEST_QUEUE_OUT=$dir/out"
 }
 
+cannot_run() {
+  echo "cups-test-queue: $*; the print tests will skip" >&2
+  exit 0
+}
+
 stop() {
   if [ -f "$dir/cupsd.pid" ]; then
     pid=$(cat "$dir/cupsd.pid")
@@ -51,17 +57,15 @@ stop() {
 
 start() {
   if [ "$(id -u)" -ne 0 ]; then
-    echo "cups-test-queue: needs root for the cups-pdf backend" >&2
-    exit 77
+    cannot_run "needs root for the cups-pdf backend"
   fi
   for p in /usr/sbin/cupsd /usr/sbin/lpadmin /usr/lib/cups/backend/cups-pdf; do
     if [ ! -x "$p" ]; then
-      echo "cups-test-queue: $p is missing (tools/bootstrap.sh installs it)" >&2
-      exit 77
+      cannot_run "$p is missing (tools/bootstrap.sh installs it)"
     fi
   done
   ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
-  [ -f "$ppd" ] || { echo "cups-test-queue: $ppd is missing" >&2; exit 77; }
+  [ -f "$ppd" ] || cannot_run "$ppd is missing"
 
   stop
   rm -rf "$dir"
@@ -128,17 +132,15 @@ CONF
       break
     fi
     if ! kill -0 "$(cat "$dir/cupsd.pid")" 2>/dev/null; then
-      echo "cups-test-queue: cupsd did not start:" >&2
       cat "$dir/log/cupsd.out" "$dir/log/error_log" >&2 2>/dev/null || true
       stop
-      exit 77
+      cannot_run "cupsd did not start"
     fi
     sleep 0.1
   done
   if ! lpstat -r 2>/dev/null | grep -q "scheduler is running"; then
-    echo "cups-test-queue: the scheduler does not answer" >&2
     stop
-    exit 77
+    cannot_run "the scheduler does not answer"
   fi
   lpadmin -p "$queue" -E -v "cups-pdf:/$instance" -P "$ppd" -o pdftops-renderer-default=pdftocairo
   lpadmin -d "$queue"

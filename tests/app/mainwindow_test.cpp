@@ -478,7 +478,7 @@ TEST_F(MainWindowTest, UnbuiltMenuItemsStayDisabled)
             // Exit and the dialog commands are built; the template exists, so their rules
             // switch them on.
             static const QStringList built { "Exit1", "FORMATLABELS", "NEWTEMPLATE", "Editlayout1",
-                "Scale1", "Setunits1" };
+                "Scale1", "Setunits1", "Setupprinter1", "PRINTJOB", "PRINTTEMPLATE" };
             const bool alwaysOn = built.contains(a->objectName()) || a->isSeparator();
             EXPECT_TRUE(alwaysOn || !a->isEnabled()) << a->objectName().toStdString();
         }

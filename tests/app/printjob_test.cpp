@@ -1,0 +1,501 @@
+#include "currentprinter.h"
+#include "filecommands.h"
+#include "mainwindow.h"
+#include "printersetup.h"
+#include "printjob.h"
+#include "scripteddialog.h"
+#include "spool.h"
+#include "windows.h"
+
+#include "drawcontext.h"
+#include "errorreport.h"
+#include "job.h"
+#include "programvalues.h"
+#include "recordingcanvas.h"
+#include "testsupport.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+// What the print loop did with its document: "begin", each page as the first record line drawn
+// on it ("-" for a sheet without data, "T" for outlines only), "new", "abort", "end".
+struct Recorded {
+    QStringList events;
+    std::vector<PrintTarget> targets;
+    std::vector<int> dialogCopiesAtPages;
+    bool beginPrints = true;
+    bool beginSucceeds = true;
+    QString endError;
+    // Runs after each new page (the pages drawn so far); a test asks to close the window here.
+    std::function<void(int)> afterNewPage;
+};
+
+class RecordingDocument : public PrintDocument {
+public:
+    RecordingDocument(Recorded& r, const PrintTarget& target)
+        : m_r(r)
+    {
+        m_r.targets.push_back(target);
+    }
+    bool beginDoc() override
+    {
+        m_r.events << "begin";
+        m_open = m_r.beginPrints && m_r.beginSucceeds;
+        return m_r.beginSucceeds;
+    }
+    bool isPrinting() const override { return m_open; }
+    PrinterDescription description() const override
+    {
+        PrinterDescription d;
+        d.name = "Recorder";
+        d.resolutionX = d.resolutionY = 300;
+        d.canvas = const_cast<RecordingCanvas*>(&m_canvas);
+        return d;
+    }
+    void newPage() override
+    {
+        flushPage();
+        m_r.events << "new";
+        if (m_r.afterNewPage)
+            m_r.afterNewPage(m_pages);
+    }
+    void abortDoc() override
+    {
+        flushPage();
+        m_r.events << "abort";
+        m_open = false;
+    }
+    bool endDoc() override
+    {
+        flushPage();
+        m_r.events << "end";
+        m_open = false;
+        return m_r.endError.isEmpty();
+    }
+    QString errorText() const override { return m_r.endError; }
+
+private:
+    void flushPage()
+    {
+        if (m_canvas.calls.empty())
+            return;
+        ++m_pages;
+        QString page = "-";
+        for (const auto& c : m_canvas.only({ RecordingCanvas::Kind::TextRect }))
+            if (c.text.startsWith("Name ")) {
+                page = c.text.mid(5);
+                break;
+            } else if (page == "-")
+                page = "T";
+        m_r.events << page;
+        m_canvas.clear();
+        if (FormMAIN)
+            m_r.dialogCopiesAtPages.push_back(FormMAIN->printCommands().printer().copyCount());
+    }
+    Recorded& m_r;
+    RecordingCanvas m_canvas;
+    bool m_open = false;
+    int m_pages = 0;
+};
+
+class PrintCommandTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        globals().screenPixelsPerInch = 96;
+        m_oldOpen = openPrintDocument();
+        openPrintDocument() = [this](const PrintTarget& t) -> std::unique_ptr<PrintDocument> {
+            return std::make_unique<RecordingDocument>(recorded, t);
+        };
+        modalRun() = [](QDialog&) { return int(QDialog::Rejected); };
+        windows = std::make_unique<ProgramWindows>();
+        main = FormMAIN;
+        setCurrentPrinterName(QString());
+    }
+    void TearDown() override
+    {
+        windows.reset();
+        modalRun() = nullptr;
+        openPrintDocument() = m_oldOpen;
+        setCurrentPrinterName(QString());
+        globals().PRINTABORT = false;
+        EngineTest::TearDown();
+    }
+    // One label a sheet, so that sheet n holds record n - 1.
+    void makeSheet()
+    {
+        CURRENTJOB->MAKENEWTEMPLATE(210000, 297000);
+        TTEMPLATE& t = CURRENTJOB->TEMPLATE();
+        t.NUMACROSS = 1;
+        t.NUMDOWN = 1;
+        t.MULEFT = t.MUTOP = 10000;
+        t.MULABELWIDTH = 100000;
+        t.MULABELHEIGHT = 50000;
+        main->SIZEPAPER();
+    }
+    void loadText(const QByteArray& text)
+    {
+        const QString path = tempPath("data.txt");
+        ASSERT_TRUE(writeFileBytes(path, text));
+        ASSERT_TRUE(OPENDATAFILE(path));
+        CURRENTJOB->DATAINFO().STARTLABNUM = 1;
+        CURRENTJOB->DATAINFO().RepeatLabelNum = 1;
+    }
+    void loadData(int records)
+    {
+        QByteArray text;
+        for (int i = 1; i <= records; ++i)
+            text += "Name " + QByteArray::number(i) + "\r\nStreet\r\n\r\n";
+        loadText(text);
+    }
+    // Answers the print dialog: records what it was handed, chooses the pages (0: all), the
+    // copies and the collation, a PDF file as the printer, and prints.
+    ModalExec answerPrint(int from, int to, int copies, bool collate)
+    {
+        return scripted([=, this](QDialog& d) {
+            auto* dialog = dynamic_cast<QPrintDialog*>(&d);
+            ASSERT_NE(dialog, nullptr);
+            QPrinter* p = dialog->printer();
+            handedIn = { dialog->minPage(), dialog->maxPage(), p->fromPage(), p->toPage() };
+            copiesShown = p->copyCount();
+            if (from > 0) {
+                p->setPrintRange(QPrinter::PageRange);
+                p->setFromTo(from, to);
+            }
+            p->setCopyCount(copies);
+            p->setCollateCopies(collate);
+            p->setOutputFileName(tempPath("out.pdf"));
+            dialog->done(QDialog::Accepted);
+        });
+    }
+    // The boxes but the one that says the machine has no printer (these tests print to files).
+    std::vector<RecordingPrompt::Box> boxes() const
+    {
+        std::vector<RecordingPrompt::Box> shown;
+        for (const auto& b : prompt.boxes)
+            if (b.text != "No printer is installed.\nYou can still print to a PDF file.")
+                shown.push_back(b);
+        return shown;
+    }
+    QStringList errorBoxes() const
+    {
+        QStringList texts;
+        for (const auto& b : boxes())
+            texts << b.text;
+        return texts;
+    }
+    QString logText() { return QString::fromUtf8(readFileBytes(programFolder() + "ERRFILE.TXT")); }
+
+    Recorded recorded;
+    std::unique_ptr<ProgramWindows> windows;
+    TFormMAIN* main = nullptr;
+    std::array<int, 4> handedIn {}; // min, max, from, to
+    int copiesShown = 0;
+
+private:
+    OpenPrintDocument m_oldOpen;
+};
+
+struct LoopCase {
+    const char* what;
+    int records; // -1: no data file
+    int from, to, copies; // from 0: all pages
+    bool collate;
+    QStringList events;
+    int queueCopies; // copies the queue makes
+    int maxPage;
+};
+
+class PrintLoop : public PrintCommandTest, public ::testing::WithParamInterface<LoopCase> { };
+
+TEST_P(PrintLoop, PagesCopiesAndRange)
+{
+    const LoopCase& c = GetParam();
+    makeSheet();
+    if (c.records >= 0)
+        loadData(c.records);
+    ScopedModalRun run(answerPrint(c.from, c.to, c.copies, c.collate));
+    main->PRINTJOBClick(main->findChild<QAction*>("PRINTJOB"));
+    EXPECT_EQ(recorded.events, c.events) << c.what << prompt.texts().join("|").toStdString();
+    EXPECT_EQ(handedIn[0], 1) << c.what;
+    EXPECT_EQ(handedIn[1], c.maxPage) << c.what;
+    ASSERT_EQ(recorded.targets.size(), 1u) << c.what;
+    EXPECT_EQ(recorded.targets[0].copies, c.queueCopies) << c.what;
+    EXPECT_EQ(recorded.targets[0].outputFile, tempPath("out.pdf")) << c.what;
+    // The dialog's count is 1 while the program makes collated copies, and comes back after.
+    for (int during : recorded.dialogCopiesAtPages)
+        EXPECT_EQ(during, c.collate ? 1 : c.copies) << c.what;
+    EXPECT_EQ(main->printCommands().printer().copyCount(), c.copies) << c.what;
+    EXPECT_TRUE(errorBoxes().isEmpty()) << errorBoxes().join("|").toStdString();
+    EXPECT_FALSE(main->printCommands().isPrinting());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PrintLoop,
+    ::testing::Values(LoopCase { "collated", 5, 2, 4, 3, true,
+                          { "begin", "2", "new", "3", "new", "4", "new", "2", "new", "3", "new",
+                              "4", "new", "2", "new", "3", "new", "4", "end" },
+                          1, 5 },
+        LoopCase { "uncollated", 5, 2, 4, 3, false, { "begin", "2", "new", "3", "new", "4", "end" },
+            3, 5 },
+        LoopCase { "all pages", 2, 0, 0, 1, false, { "begin", "1", "new", "2", "end" }, 1, 2 },
+        LoopCase { "no data file", -1, 0, 0, 2, true, { "begin", "-", "new", "-", "end" }, 1, 1 },
+        LoopCase { "range beyond the last page", 3, 2, 9, 1, false,
+            { "begin", "2", "new", "3", "end" }, 1, 3 }));
+
+TEST_F(PrintCommandTest, LinesWithoutRecordsOfferPageOneAndPrintAnEmptySheet)
+{
+    makeSheet();
+    loadText("\r\n\r\n\r\n");
+    ASSERT_EQ(CURRENTJOB->PAGECOUNT(), 0);
+    ScopedModalRun run(answerPrint(0, 0, 1, false));
+    main->PRINTJOBClick(main->findChild<QAction*>("PRINTJOB"));
+    EXPECT_EQ(handedIn, (std::array<int, 4> { 1, 1, 1, 1 }));
+    EXPECT_EQ(recorded.events, QStringList({ "begin", "-", "end" }));
+}
+
+TEST_F(PrintCommandTest, PageLimit)
+{
+    makeSheet();
+    loadData(1);
+    // Sheet n holds the record when it starts at label n.
+    CURRENTJOB->DATAINFO().STARTLABNUM = 65534;
+    ScopedModalRun run(scripted([this](QDialog& d) {
+        auto& dialog = dynamic_cast<QPrintDialog&>(d);
+        handedIn = { dialog.minPage(), dialog.maxPage(), dialog.printer()->fromPage(),
+            dialog.printer()->toPage() };
+    }));
+    main->PRINTJOBClick(main->findChild<QAction*>("PRINTJOB"));
+    EXPECT_EQ(handedIn, (std::array<int, 4> { 1, 65534, 1, 65534 }));
+    EXPECT_TRUE(boxes().empty());
+
+    CURRENTJOB->DATAINFO().STARTLABNUM = 65535;
+    main->PRINTJOBClick(main->findChild<QAction*>("PRINTJOB"));
+    const QString message = "Your job contains 65535 pages.\n\rWindows print routine "
+                            "curently\n\rsupports a maximum of 65534 pages.";
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, message);
+    EXPECT_EQ(prompt.beeps, 1);
+    EXPECT_TRUE(logText().contains("Error[10]: " + message));
+    EXPECT_EQ(handedIn, (std::array<int, 4> { 1, 65534, 1, 65534 }));
+    // Cancelled: nothing printed.
+    EXPECT_TRUE(recorded.events.isEmpty());
+}
+
+TEST_F(PrintCommandTest, CloseRequestDuringTheSecondCopyDiscardsTheWholeDocument)
+{
+    makeSheet();
+    loadData(5);
+    CURRENTJOB->setALTERED(false);
+    CURRENTJOB->TEMPLATE().ALTERED = false;
+    prompt.answers = { Prompt::Button::Yes };
+    recorded.afterNewPage = [this](int pages) {
+        EXPECT_TRUE(main->printCommands().isPrinting());
+        EXPECT_FALSE(main->menuBar()->isEnabled());
+        EXPECT_FALSE(main->centralWidget()->isEnabled());
+        auto* progress = main->findChild<QLabel*>("LabelPRINTPROGRESS");
+        ASSERT_NE(progress, nullptr);
+        EXPECT_EQ(progress->text(), PrintCommands::progressText(pages, 6));
+        if (pages == 4) {
+            // The user closes the window and agrees to abort: the window stays.
+            bool canClose = true;
+            main->FormCloseQuery(canClose);
+            EXPECT_FALSE(canClose);
+            EXPECT_TRUE(globals().PRINTABORT);
+        }
+    };
+    ScopedModalRun run(answerPrint(2, 4, 2, true));
+    main->PRINTJOBClick(main->findChild<QAction*>("PRINTJOB"));
+    EXPECT_EQ(recorded.events,
+        QStringList({ "begin", "2", "new", "3", "new", "4", "new", "2", "new", "abort" }));
+    EXPECT_FALSE(globals().PRINTABORT);
+    EXPECT_EQ(main->printCommands().printer().copyCount(), 2);
+    EXPECT_TRUE(main->menuBar()->isEnabled());
+    EXPECT_TRUE(main->centralWidget()->isEnabled());
+    EXPECT_FALSE(main->printCommands().isPrinting());
+    ASSERT_EQ(boxes().size(), 1u); // the close request's question only
+}
+
+TEST_F(PrintCommandTest, TemplatePrintNeedsNoDialog)
+{
+    makeSheet();
+    loadData(5);
+    CURRENTJOB->DATAINFO().STARTLABNUM = 3;
+    main->printCommands().printer().setCopyCount(4);
+    int dialogs = 0;
+    ScopedModalRun run([&dialogs](QDialog&) { return ++dialogs, int(QDialog::Rejected); });
+    // Without any printer it says so and prints nothing.
+    main->PRINTJOBClick(main->findChild<QAction*>("PRINTTEMPLATE"));
+    EXPECT_TRUE(recorded.events.isEmpty());
+    ASSERT_EQ(prompt.boxes.size(), 1u);
+    EXPECT_EQ(prompt.boxes[0].text, "No printer is installed.");
+
+    setCurrentPrinterName("Recorder");
+    main->PRINTJOBClick(main->findChild<QAction*>("PRINTTEMPLATE"));
+    EXPECT_EQ(dialogs, 0);
+    // Page 1 with the outline and its placeholder number, and no data.
+    EXPECT_EQ(recorded.events, QStringList({ "begin", "T", "end" }));
+    EXPECT_EQ(recorded.targets.back().queue, "Recorder");
+    EXPECT_EQ(main->printCommands().printer().copyCount(), 4);
+    // Any other sender prints nothing.
+    main->PRINTJOBClick(main->findChild<QAction*>("Setupprinter1"));
+    EXPECT_EQ(recorded.targets.size(), 1u);
+}
+
+TEST_F(PrintCommandTest, APageThatFailsToDrawEndsThePrintAndDiscardsTheDocument)
+{
+    makeSheet();
+    loadData(3);
+    // A picture that exists but does not load: the renderer fails at the start of the page.
+    CURRENTJOB->DATAINFO().PicFileName = temp.path();
+    ScopedModalRun run(answerPrint(0, 0, 1, false));
+    main->PRINTJOBClick(main->findChild<QAction*>("PRINTJOB"));
+    // Nothing drawn on the failed page, and the document discarded.
+    EXPECT_EQ(recorded.events, QStringList({ "begin", "-", "abort" }));
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].kind, Prompt::Kind::Error);
+    EXPECT_FALSE(main->printCommands().isPrinting());
+
+    // The next print begins as usual.
+    CURRENTJOB->DATAINFO().PicFileName.clear();
+    main->PRINTJOBClick(main->findChild<QAction*>("PRINTJOB"));
+    EXPECT_EQ(recorded.events.mid(3), QStringList({ "begin", "1", "new", "2", "new", "3", "end" }));
+}
+
+TEST_F(PrintCommandTest, ARefusedDocumentIsReportedAndLoggedAndChangesNothing)
+{
+    makeSheet();
+    loadData(2);
+    CURRENTJOB->setALTERED(false);
+    CURRENTJOB->TEMPLATE().ALTERED = false;
+    recorded.endError = "The printer is stopped (paused).";
+    ScopedModalRun run(answerPrint(0, 0, 1, false));
+    main->PRINTJOBClick(main->findChild<QAction*>("PRINTJOB"));
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].kind, Prompt::Kind::Error);
+    EXPECT_TRUE(boxes()[0].text.contains("Nothing was printed"));
+    EXPECT_TRUE(boxes()[0].text.contains(tempPath("out.pdf")));
+    EXPECT_TRUE(boxes()[0].text.contains("The printer is stopped (paused)."));
+    EXPECT_TRUE(logText().contains("Error[12]: Nothing was printed"));
+    EXPECT_FALSE(CURRENTJOB->ALTERED());
+    EXPECT_EQ(CURRENTJOB->DATAINFO().LABELCOUNT(), 2);
+}
+
+TEST_F(PrintCommandTest, NotPrintingAfterBeginIsSaidAndThePagesGoOnRegardless)
+{
+    makeSheet();
+    loadData(2);
+    recorded.beginPrints = false;
+    ScopedModalRun run(answerPrint(0, 0, 1, false));
+    main->PRINTJOBClick(main->findChild<QAction*>("PRINTJOB"));
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, "Not printing?");
+    EXPECT_EQ(boxes()[0].kind, Prompt::Kind::Information);
+    EXPECT_EQ(recorded.events, QStringList({ "begin", "1", "new", "2", "end" }));
+}
+
+TEST_F(PrintCommandTest, DialogCancelledOrNoPrinter)
+{
+    makeSheet();
+    loadData(2);
+    main->printCommands().printer().setCopyCount(3);
+    main->PRINTJOBClick(main->findChild<QAction*>("PRINTJOB"));
+    EXPECT_TRUE(recorded.events.isEmpty());
+    EXPECT_EQ(main->printCommands().printer().copyCount(), 3);
+    // No printer on this test machine's default scheduler: one clear box, then the dialog,
+    // which still prints to a file.
+    if (availablePrinterNames().isEmpty()) {
+        ASSERT_EQ(prompt.boxes.size(), 1u);
+        EXPECT_EQ(
+            prompt.boxes[0].text, "No printer is installed.\nYou can still print to a PDF file.");
+    }
+}
+
+struct SetupCase {
+    const char* what;
+    bool landscapeBefore;
+    bool templateOnlyChanged;
+    std::function<void(TPrinterSetupDialog&)> answer;
+    bool landscapeAfter;
+    bool jobChanged;
+};
+
+class PrinterSetup : public PrintCommandTest, public ::testing::WithParamInterface<SetupCase> { };
+
+TEST_P(PrinterSetup, OrientationGoesBackIntoTheTemplate)
+{
+    const SetupCase& c = GetParam();
+    makeSheet();
+    TTEMPLATE& t = CURRENTJOB->TEMPLATE();
+    t.LANDSCAPE = c.landscapeBefore;
+    t.ALTERED = c.templateOnlyChanged;
+    CURRENTJOB->setALTERED(false);
+    bool shownLandscape = false;
+    ScopedModalRun run(scripted([&](QDialog& d) {
+        auto& dialog = dynamic_cast<TPrinterSetupDialog&>(d);
+        shownLandscape = dialog.RadioLandscape->isChecked();
+        c.answer(dialog);
+    }));
+    main->Setupprinter1Click();
+    EXPECT_EQ(shownLandscape, c.landscapeBefore) << c.what;
+    EXPECT_EQ(t.LANDSCAPE, c.landscapeAfter) << c.what;
+    EXPECT_EQ(CURRENTJOB->ALTERED(), c.jobChanged) << c.what;
+    // The template's own flag counts in the job's: after the command the job holds it too.
+    CURRENTJOB->TEMPLATE().ALTERED = false;
+    EXPECT_EQ(CURRENTJOB->ALTERED(), c.jobChanged) << c.what;
+    // Nothing is laid out again: the paper keeps its width and height.
+    EXPECT_EQ(t.PAPERMUWIDTH, 210000) << c.what;
+    EXPECT_EQ(t.PAPERMUHEIGHT, 297000) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrinterSetup,
+    ::testing::Values(SetupCase { "cancelled", false, false,
+                          [](TPrinterSetupDialog& d) {
+                              d.RadioLandscape->setChecked(true);
+                              d.ButtonCancel->click();
+                          },
+                          false, false },
+        SetupCase { "cancelled, template changed", false, true,
+            [](TPrinterSetupDialog& d) { d.ButtonCancel->click(); }, false, true },
+        SetupCase { "same orientation", true, false,
+            [](TPrinterSetupDialog& d) { d.ButtonOK->click(); }, true, false },
+        SetupCase { "to landscape", false, false,
+            [](TPrinterSetupDialog& d) {
+                d.RadioLandscape->setChecked(true);
+                d.ButtonOK->click();
+            },
+            true, true },
+        SetupCase { "to portrait", true, false,
+            [](TPrinterSetupDialog& d) {
+                d.RadioPortrait->setChecked(true);
+                d.ButtonOK->click();
+            },
+            false, true }));
+
+TEST_F(PrintCommandTest, SetUpChoiceIsTheCurrentPrinterAndOrientation)
+{
+    makeSheet();
+    setCurrentPrinterName("Gone");
+    ScopedModalRun run(scripted([](QDialog& d) {
+        auto& dialog = dynamic_cast<TPrinterSetupDialog&>(d);
+        // A queue chosen once and gone since is still shown as the current printer.
+        EXPECT_EQ(dialog.ComboPrinter->currentText(), "Gone");
+        dialog.RadioLandscape->setChecked(true);
+        dialog.ButtonOK->click();
+    }));
+    main->Setupprinter1Click();
+    EXPECT_EQ(currentPrinterName(), "Gone");
+    EXPECT_EQ(currentPrinterOrientation(), QPageLayout::Landscape);
+    const PrinterDescription d = currentPrinterDescription();
+    EXPECT_EQ(d.name, "Gone");
+    EXPECT_EQ(d.resolutionX, 600);
+}
+}

@@ -1,0 +1,22 @@
+# The print path against a real CUPS queue. tools/cups-test-queue.sh starts a private scheduler
+# (its own folder under the temporary folder, its own socket) with a cups-pdf queue before these
+# tests and stops it by its process id after them; the tests skip when it could not start.
+if(TARGET vintor_app)
+  file(GLOB print_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
+  add_executable(print_tests ${print_test_sources})
+  target_link_libraries(print_tests PRIVATE test_main_widgets vintor_app)
+  target_include_directories(print_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../app)
+
+  # One scheduler folder per build folder, so that builds side by side never share a queue.
+  string(MD5 build_hash "${CMAKE_BINARY_DIR}")
+  string(SUBSTRING "${build_hash}" 0 10 build_hash)
+  set(cups_dir /tmp/vintor-cups-${build_hash})
+  set(cups_script ${PROJECT_SOURCE_DIR}/tools/cups-test-queue.sh)
+  add_test(NAME print_queue_start COMMAND ${cups_script} start ${cups_dir})
+  add_test(NAME print_queue_stop COMMAND ${cups_script} stop ${cups_dir})
+  set_tests_properties(print_queue_start PROPERTIES FIXTURES_SETUP cups_queue TIMEOUT 60)
+  set_tests_properties(print_queue_stop PROPERTIES FIXTURES_CLEANUP cups_queue TIMEOUT 60)
+  gtest_discover_tests(print_tests NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED cups_queue RESOURCE_LOCK cups_queue
+    ENVIRONMENT VINTOR_TEST_CUPS_DIR=${cups_dir})
+endif()
