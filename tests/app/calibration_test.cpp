@@ -20,6 +20,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -140,6 +141,25 @@ TEST_F(CalibrationTest, NeverCalibratedPrinterShowsTheReferenceValuesInEachUnit)
         dialog->hide();
     }
     EXPECT_EQ(pages, 3);
+}
+
+TEST_F(CalibrationTest, InstructionsBeginWithTheBriefStepsAndWrap)
+{
+    show();
+    const QStringList lines = dialog->Memo1->toPlainText().split(u'\n');
+    ASSERT_GT(lines.size(), 6);
+    EXPECT_EQ(lines.mid(0, 6),
+        QStringList({ "The BRIEF instructions:", "1. Print a test page.",
+            "2. Measure width and height and enter measurements.", "3. Print another test page.",
+            "4. Measure left and top (from edge of paper) and enter measurements.",
+            "5. Press OK." }));
+    EXPECT_TRUE(dialog->Memo1->isReadOnly());
+    EXPECT_EQ(dialog->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_GE(dialog->width(), 459);
+    EXPECT_GE(dialog->height(), 308);
+    const QString shots = qEnvironmentVariable("VINTOR_SCREENSHOT_DIR");
+    if (!shots.isEmpty())
+        dialog->grab().save(shots + "/calibration_dialog.png");
 }
 
 TEST_F(CalibrationTest, MeasurementsBecomeShiftAndScaleAndComeBackAtTheNextShow)
