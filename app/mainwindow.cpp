@@ -4,6 +4,7 @@
 #include "commandline.h"
 #include "filecommands.h"
 #include "filenamebar.h"
+#include "formcalibprn.h"
 #include "formformat.h"
 #include "formlayout.h"
 #include "formnewpaper.h"
@@ -1076,6 +1077,12 @@ void TFormMAIN::Setunits1Click()
 {
     if (auto* form = programWindow<TFormSETUNITS>("FormSETUNITS"))
         runSetUnits(*form);
+}
+
+void TFormMAIN::Calibrateprinter1Click()
+{
+    if (auto* form = programWindow<TFormCALIBPRN>("FormCALIBPRN"))
+        runCalibratePrinter(*form);
 }
 
 void TFormMAIN::setCountEdits(qint32 startLabel, qint32 repeat)

@@ -5,16 +5,12 @@
 
 #include "mainwindow.h"
 
-// Printer calibration.
-void TFormMAIN::Calibrateprinter1Click() { }
-
 // The software settings dialog.
 void TFormMAIN::Softwaresettings1Click() { }
 
 std::vector<QAction*> TFormMAIN::unbuiltItems() const
 {
     return {
-        Calibrateprinter1,
         Softwaresettings1,
     };
 }

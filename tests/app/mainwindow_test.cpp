@@ -564,7 +564,7 @@ namespace {
 TEST_F(MainWindowTest, WindowsAreMadeInOrderAndFoundByName)
 {
     const std::vector<QWidget*>& list = programWindows();
-    ASSERT_EQ(list.size(), 8u);
+    ASSERT_EQ(list.size(), 9u);
     EXPECT_EQ(list[0], main);
     QWidget* help = list[list.size() - 2];
     QWidget* rtfHelp = list.back();

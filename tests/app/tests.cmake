@@ -39,3 +39,12 @@ if(TARGET app_tests)
   target_include_directories(app_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/realwindow)
   target_compile_definitions(app_tests PRIVATE VINTOR_EXAMPLES="${PROJECT_SOURCE_DIR}/examples")
 endif()
+
+# The calibration through a real CUPS queue: the private cups-pdf scheduler of
+# tools/cups-test-queue.sh (needs root, cupsd and printer-driver-cups-pdf; skipped without them).
+if(TARGET app_tests)
+  add_test(NAME calibration_real_queue
+           COMMAND ${CMAKE_CURRENT_LIST_DIR}/realqueue/with_test_queue.sh
+                   $<TARGET_FILE:app_tests> --gtest_filter=CalibrationQueue.*)
+  set_tests_properties(calibration_real_queue PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
+endif()
