@@ -358,9 +358,8 @@ bool OPENTEMPLATEFILE(const QString& path)
         throw;
     }
     if (!loaded) {
+        // The preview was laid out for this template and stays as it is.
         CURRENTJOB->setTEMPLATE(std::move(snapshot));
-        if (FormMAIN)
-            FormMAIN->SIZEPAPER();
         return false;
     }
     CURRENTJOB->TEMPLATE().ALTERED = false;

@@ -9,6 +9,7 @@
 #include "formlayout.h"
 #include "formnewpaper.h"
 #include "formscale.h"
+#include "formsettings.h"
 #include "formsetunits.h"
 #include "helpwindows.h"
 #include "pageedits.h"
@@ -248,10 +249,6 @@ void TFormMAIN::buildMenus()
     About1 = addCommand(Help1, "About1", QStringLiteral("&About"), &TFormMAIN::About1Click);
     // Off until the splash has closed.
     About1->setEnabled(false);
-
-    // Unbuilt commands are never offered, not even before a menu has been opened once.
-    for (QAction* item : unbuiltItems())
-        item->setEnabled(false);
 
     const std::pair<QMenu*, void (TFormMAIN::*)()> openings[] = {
         { File1, &TFormMAIN::File1Click },
@@ -917,10 +914,8 @@ void TFormMAIN::enableItem(QAction* item, bool rule)
 {
     if (!item)
         return;
-    const std::vector<QAction*> unbuilt = unbuiltItems();
-    const bool built = std::find(unbuilt.begin(), unbuilt.end(), item) == unbuilt.end();
     // Exit is the close request, which a running print answers with its own question.
-    item->setEnabled(rule && built && (item == Exit1 || !isPrinting()));
+    item->setEnabled(rule && (item == Exit1 || !isPrinting()));
 }
 
 void TFormMAIN::File1Click()
@@ -1083,6 +1078,12 @@ void TFormMAIN::Calibrateprinter1Click()
 {
     if (auto* form = programWindow<TFormCALIBPRN>("FormCALIBPRN"))
         runCalibratePrinter(*form);
+}
+
+void TFormMAIN::Softwaresettings1Click()
+{
+    if (TFormSETTINGS* form = FormSETTINGS(); form && runSoftwareSettings(*form))
+        UPDATEPREVIEW();
 }
 
 void TFormMAIN::setCountEdits(qint32 startLabel, qint32 repeat)

@@ -197,9 +197,6 @@ public:
     // that the user chose last.
     QFileDialog* OpenDialog1 = nullptr;
     QFileDialog* SaveDialog1 = nullptr;
-    // The items whose command is not part of the program yet: they stay disabled whatever their
-    // rule says.
-    std::vector<QAction*> unbuiltItems() const;
 
     QFrame* PanelJOBNAME = nullptr;
     QLabel* LabelJOBFILENAME = nullptr;
@@ -244,8 +241,7 @@ private:
     QAction* addSeparator(QMenu* menu, const char* name);
     QAction* addCommand(
         QMenu* menu, const char* name, const QString& caption, void (TFormMAIN::*handler)());
-    // Sets an item's enabled switch from its rule; a running print and an unbuilt command keep
-    // it off.
+    // Sets an item's enabled switch from its rule; a running print keeps it off.
     void enableItem(QAction* item, bool rule);
     // The Options and Help menus have no rule of their own; only a running print disables them.
     void optionsMenuOpening();

@@ -1,7 +1,9 @@
 #include "dialogsupport.h"
 #include "filecommands.h"
 #include "filenamebar.h"
+#include "filenames.h"
 #include "mainwindow.h"
+#include "paperimage.h"
 #include "reopenlist.h"
 #include "scripteddialog.h"
 #include "softwaresettings.h"
@@ -85,7 +87,7 @@ protected:
         EngineTest::TearDown();
     }
 
-    // A 3 by 4 sheet on A4.
+    // A 3 by 4 sheet on A4, not marked changed.
     static void makeSheet(TJOB& job)
     {
         job.MAKENEWTEMPLATE(210000, 297000);
@@ -93,6 +95,8 @@ protected:
         job.TEMPLATE().NUMDOWN = 4;
         job.TEMPLATE().MULABELWIDTH = 60000;
         job.TEMPLATE().MULABELHEIGHT = 30000;
+        job.TEMPLATE().ALTERED = false;
+        job.setALTERED(false);
     }
     QString writeTemplate(const QString& name, qint32 across = 3)
     {
@@ -271,6 +275,16 @@ TEST_F(FileCommandsTest, ReopenedTemplateAndDataFilesSwapWithTheCurrentOnes)
     EXPECT_EQ(CURRENTJOB->DATAINFO().FULLFILENAME, QString());
 }
 
+TEST_F(FileCommandsTest, TemplateInOtherLetterCaseIsAnotherFile)
+{
+    const QString lower = writeTemplate("sheet.VNT", 2), upper = writeTemplate("SHEET.VNT", 5);
+    ASSERT_TRUE(OPENTEMPLATEFILE(lower));
+    ASSERT_TRUE(OPENTEMPLATEFILE(upper));
+    EXPECT_EQ(CURRENTJOB->TEMPLATE().NUMACROSS, 5);
+    EXPECT_EQ(shownFileName(*main->StatusBarTEMPLATEFILENAME), upper);
+    EXPECT_EQ(main->reopenTemplates.paths(), QStringList { lower });
+}
+
 // --- The top panel ------------------------------------------------------------------------------
 
 TEST_F(FileCommandsTest, PanelOf688PixelsIsLaidOutAsDesigned)
@@ -380,5 +394,574 @@ TEST_F(FileCommandsTest, ResizingWithoutNewNamesLeavesTheListsAlone)
     EXPECT_EQ(main->reopenData.paths(), data);
     EXPECT_EQ(shownFileName(*main->StatusBarTEMPLATEFILENAME), t2);
     EXPECT_EQ(shownFileName(*main->StatusBarDATAFILENAME), d2);
+}
+}
+
+namespace {
+// --- Saving -------------------------------------------------------------------------------------
+
+TEST_F(FileCommandsTest, BareNameIsCutAtTheFirstExtension)
+{
+    const std::pair<QString, QString> rows[]
+        = { { "/Jobs/x.VNJ.VNJ", "x" }, { "/Jobs/a.b.VNT", "a.b" }, { "/Jobs/Shop", "Shop" },
+              { "/Jobs/.VNT", "" }, { "/Jobs/", "" }, { "", "" } };
+    for (const auto& [path, bare] : rows)
+        EXPECT_EQ(FILENAMENOEXT(path), bare) << path.toStdString();
+}
+
+struct SaveCheck {
+    const char* what;
+    bool templateFile;
+    QString name; // under the temporary folder
+    qint32 code;
+    QString message; // "%1" is the temporary folder with its "/"
+};
+
+class SaveChecks : public FileCommandsTest, public ::testing::WithParamInterface<SaveCheck> { };
+
+TEST_P(SaveChecks, StopWithTheirCodeAndWriteNothing)
+{
+    const SaveCheck& c = GetParam();
+    makeSheet(*CURRENTJOB);
+    // A locked file that is there already.
+    writeFileBytes(tempPath("old.VNL"), "kept");
+    writeFileBytes(tempPath("old.VNR"), "kept");
+    const QStringList before = QDir(temp.path()).entryList(QDir::Files);
+    const QString path = tempPath(c.name);
+    EXPECT_FALSE(c.templateFile ? SAVETEMPLATEFILE(path) : SAVEJOBFILE(path)) << c.what;
+    const QString message = QString(c.message).replace("%1", temp.path() + u'/');
+    EXPECT_EQ(prompt.texts(), QStringList { message }) << c.what;
+    EXPECT_EQ(prompt.beeps, 1);
+    EXPECT_TRUE(log().contains(QString(" Error[%1]: ").arg(c.code) + message)) << c.what;
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files), before) << c.what;
+    EXPECT_EQ(readFileBytes(tempPath("old.VNL")), "kept");
+    EXPECT_TRUE(main->JOBFILENAME.isEmpty());
+    EXPECT_TRUE(CURRENTJOB->TEMPLATE().FULLFILENAME.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SaveChecks,
+    ::testing::Values(
+        SaveCheck { "no folder", false, "gone/Shop.VNJ", 4, "Cannot find path \"%1gone/\"" },
+        SaveCheck { "no name", false, ".VNJ", 5, "Cannot save file with no name." },
+        SaveCheck {
+            "other extension", false, "Shop.txt", 6, "Invalid job file extension \".TXT\"" },
+        SaveCheck { "no extension", true, "Shop", 6, "Invalid job file extension \"\"" },
+        SaveCheck { "job extension for a template", true, "Shop.vnj", 6,
+            "Invalid job file extension \".VNJ\"" },
+        SaveCheck { "locked job", false, "old.VNL", 7, "Cannot overwrite a locked job." },
+        SaveCheck {
+            "locked job in small letters", false, "old.vnl", 7, "Cannot overwrite a locked job." },
+        SaveCheck {
+            "locked template", true, "old.VNR", 7, "Cannot overwrite a locked template." }));
+
+TEST_F(FileCommandsTest, SavedNamesFollowTheFileThatIsThere)
+{
+    makeSheet(*CURRENTJOB);
+    struct Row {
+        QString given, written;
+    };
+    // A new file gets its extension in capitals and its bare name cut; a file that is there is
+    // written under its own name.
+    writeFileBytes(tempPath("shop.vnj"), "old");
+    const Row rows[] = { { "Shop.vnj", "Shop.VNJ" }, { "x.VNJ.VNJ", "x.VNJ" },
+        { "shop.vnj", "shop.vnj" }, { "y.vnl", "y.VNL" } };
+    for (const Row& r : rows) {
+        CURRENTJOB->setALTERED(true);
+        ASSERT_TRUE(SAVEJOBFILE(tempPath(r.given))) << r.given.toStdString();
+        EXPECT_EQ(main->JOBFILENAME, tempPath(r.written));
+        EXPECT_FALSE(CURRENTJOB->ALTERED());
+        TJOB back;
+        ASSERT_TRUE(back.LOADFROMFILE(tempPath(r.written))) << r.written.toStdString();
+        EXPECT_EQ(back.TEMPLATE().NUMACROSS, 3);
+    }
+    EXPECT_FALSE(QFileInfo::exists(tempPath("x.VNJ.VNJ")));
+    EXPECT_FALSE(QFileInfo::exists(tempPath("Shop.vnj")));
+    EXPECT_TRUE(prompt.boxes.empty());
+
+    // The rule would lead to another file that is there: asked first, No writes nothing.
+    const QByteArray x = readFileBytes(tempPath("x.VNJ"));
+    prompt.answers = { B::No, B::Yes };
+    EXPECT_FALSE(SAVEJOBFILE(tempPath("x.vnj.vnj")));
+    EXPECT_EQ(prompt.texts(),
+        QStringList { tempPath("x.VNJ") + " already exists.\nDo you want to replace it?" });
+    EXPECT_EQ(readFileBytes(tempPath("x.VNJ")), x);
+    EXPECT_EQ(main->JOBFILENAME, tempPath("y.VNL"));
+    EXPECT_TRUE(SAVEJOBFILE(tempPath("x.vnj.vnj")));
+    EXPECT_EQ(main->JOBFILENAME, tempPath("x.VNJ"));
+}
+
+TEST_F(FileCommandsTest, LockedJobIsWrittenOnceThenSavedUnderAnotherName)
+{
+    makeSheet(*CURRENTJOB);
+    answers = { tempPath("Shop.VNL") };
+    main->SAVEJOBASClick();
+    ASSERT_TRUE(QFileInfo::exists(tempPath("Shop.VNL")));
+    EXPECT_EQ(main->JOBFILENAME, tempPath("Shop.VNL"));
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_TRUE(dialogs[0].save);
+    EXPECT_EQ(dialogs[0].filters, QStringList { "Job files (*.VNJ)" });
+    EXPECT_EQ(dialogs[0].suffix, "VNJ");
+    EXPECT_TRUE(dialogs[0].proposed.isEmpty());
+
+    // Save job: code 7, then the save dialog with the bare name under ".VNJ"; Cancel keeps all.
+    CURRENTJOB->setALTERED(true);
+    main->SavejobClick();
+    EXPECT_EQ(prompt.texts(), QStringList { "Cannot overwrite a locked job." });
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs[1].proposed, "Shop.VNJ");
+    EXPECT_EQ(dialogs[1].folder, temp.path() + u'/');
+    EXPECT_TRUE(CURRENTJOB->ALTERED());
+
+    answers = { tempPath("Shop.VNJ") };
+    main->SavejobClick();
+    EXPECT_EQ(main->JOBFILENAME, tempPath("Shop.VNJ"));
+    EXPECT_FALSE(CURRENTJOB->ALTERED());
+    EXPECT_EQ(main->reopenJobs.paths(), QStringList { tempPath("Shop.VNL") });
+}
+
+TEST_F(FileCommandsTest, ChosenFileThatIsThereIsReplacedOnlyWhenConfirmed)
+{
+    makeSheet(*CURRENTJOB);
+    writeFileBytes(tempPath("shop.vnj"), "old");
+    answers = { tempPath("shop.vnj"), tempPath("shop.vnj") };
+    prompt.answers = { B::No, B::Yes };
+    main->SAVEJOBASClick();
+    EXPECT_EQ(readFileBytes(tempPath("shop.vnj")), "old");
+    EXPECT_TRUE(main->JOBFILENAME.isEmpty());
+    main->SAVEJOBASClick();
+    EXPECT_EQ(main->JOBFILENAME, tempPath("shop.vnj"));
+    EXPECT_NE(readFileBytes(tempPath("shop.vnj")), "old");
+    EXPECT_EQ(prompt.texts(),
+        QStringList(2, tempPath("shop.vnj") + " already exists.\nDo you want to replace it?"));
+    EXPECT_FALSE(QFileInfo::exists(tempPath("shop.VNJ")));
+}
+
+TEST_F(FileCommandsTest, TemplateSaveGoesToTheDialogWhenItHasNoName)
+{
+    makeSheet(*CURRENTJOB);
+    answers = { QString() };
+    main->SAVETEMPLATEClick();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].filters, QStringList { "Template files (*.VNT)" });
+    EXPECT_TRUE(prompt.boxes.empty());
+    EXPECT_FALSE(QFileInfo::exists(programFolder() + "ERRFILE.TXT"));
+
+    answers = { tempPath("Sheet") };
+    main->SAVETEMPLATEASClick();
+    EXPECT_EQ(CURRENTJOB->TEMPLATE().FULLFILENAME, tempPath("Sheet.VNT"));
+    EXPECT_FALSE(CURRENTJOB->TEMPLATE().ALTERED);
+    EXPECT_EQ(shownFileName(*main->StatusBarTEMPLATEFILENAME), tempPath("Sheet.VNT"));
+    // Saved under its name again: no dialog.
+    CURRENTJOB->TEMPLATE().ALTERED = true;
+    main->SAVETEMPLATEClick();
+    EXPECT_EQ(dialogs.size(), 2u);
+    EXPECT_FALSE(CURRENTJOB->TEMPLATE().ALTERED);
+
+    // Under a new name: the previous one goes to the reopen list.
+    answers = { tempPath("Other.VNT") };
+    main->SAVETEMPLATEASClick();
+    ASSERT_EQ(dialogs.size(), 3u);
+    EXPECT_EQ(dialogs[2].proposed, "Sheet.VNT");
+    EXPECT_EQ(main->reopenTemplates.paths(), QStringList { tempPath("Sheet.VNT") });
+}
+
+// --- Save-first questions -----------------------------------------------------------------------
+
+struct QueryCase {
+    const char* what;
+    bool jobChanged, templateChanged;
+    QString templateFile; // "" none, "locked", "normal"
+    std::vector<B> answers;
+    std::deque<QString> dialogAnswers;
+    QStringList boxes; // "%1" the template's path
+    size_t dialogs;
+    bool result;
+};
+
+class SaveFirst : public FileCommandsTest, public ::testing::WithParamInterface<QueryCase> { };
+
+TEST_P(SaveFirst, QuestionsChainAndAFailedSaveCancels)
+{
+    const QueryCase& c = GetParam();
+    makeSheet(*CURRENTJOB);
+    QString templatePath;
+    if (!c.templateFile.isEmpty()) {
+        templatePath = writeTemplate(c.templateFile == "locked" ? "sheet.VNR" : "sheet.VNT");
+        ASSERT_TRUE(OPENTEMPLATEFILE(templatePath));
+    }
+    CURRENTJOB->setALTERED(c.jobChanged);
+    CURRENTJOB->TEMPLATE().ALTERED = c.templateChanged;
+    prompt.boxes.clear();
+    prompt.answers.assign(c.answers.begin(), c.answers.end());
+    answers = c.dialogAnswers;
+    EXPECT_EQ(QUERYSAVEJOB(), c.result) << c.what;
+    QStringList boxes;
+    for (const QString& b : c.boxes)
+        boxes << QString(b).replace("%1", templatePath);
+    EXPECT_EQ(prompt.texts(), boxes) << c.what;
+    EXPECT_EQ(dialogs.size(), c.dialogs) << c.what;
+}
+
+const QString saveTemplateQ = "Save current template first?";
+const QString saveJobQ = "Save current job first?";
+
+INSTANTIATE_TEST_SUITE_P(Table, SaveFirst,
+    ::testing::Values(QueryCase { "nothing changed", false, false, "", {}, {}, {}, 0, true },
+        QueryCase { "template No, then the job because the template is changed", false, true, "",
+            { B::No, B::No }, {}, { saveTemplateQ, saveJobQ }, 0, true },
+        QueryCase {
+            "template Cancel", true, true, "", { B::Cancel }, {}, { saveTemplateQ }, 0, false },
+        QueryCase { "job Yes without a name: dialog cancelled", true, false, "", { B::Yes }, {},
+            { saveJobQ }, 1, false },
+        QueryCase { "locked template, Yes and Yes: code 7 cancels", false, true, "locked",
+            { B::Yes, B::Yes }, {},
+            { saveTemplateQ, "Overwrite '%1' ?", "Cannot overwrite a locked template." }, 0,
+            false },
+        QueryCase { "locked template, No to overwrite: the dialog", false, true, "locked",
+            { B::Yes, B::No }, { QString() }, { saveTemplateQ, "Overwrite '%1' ?" }, 1, false },
+        QueryCase { "template saved, then the job unchanged", false, true, "normal",
+            { B::Yes, B::Yes }, {}, { saveTemplateQ, "Overwrite '%1' ?" }, 0, true }));
+
+// --- Opening ------------------------------------------------------------------------------------
+
+TEST_F(FileCommandsTest, OpenJobCancelledOrBrokenKeepsTheJobAsItWas)
+{
+    makeSheet(*CURRENTJOB);
+    CURRENTJOB->TEMPLATE().ALTERED = false;
+    main->SETJOBFILENAME(writeJob("current.VNJ"));
+    main->PanelJOBNAMEResize();
+    TJOB* before = CURRENTJOB;
+    TJOB* seenDuringDialog = nullptr;
+    modalRun() = [&](QDialog&) {
+        seenDuringDialog = CURRENTJOB;
+        return int(QDialog::Rejected);
+    };
+    main->OpenjobClick();
+    EXPECT_EQ(CURRENTJOB, before);
+    EXPECT_NE(seenDuringDialog, before); // the new, empty job was current meanwhile
+    EXPECT_EQ(main->JOBFILENAME, tempPath("current.VNJ"));
+
+    // Something escaping from the load: the old job is current again.
+    modalRun() = [](QDialog&) -> int { throw std::runtime_error("out of memory"); };
+    EXPECT_THROW(OPENJOBFILE(QString()), std::runtime_error);
+    EXPECT_EQ(CURRENTJOB, before);
+    EXPECT_TRUE(CURRENTJOB->TEMPLATEEXISTS());
+
+    // A folder and a file that is no job: the load's own message, nothing changed.
+    const std::pair<QString, QString> rows[] = { { temp.path(), "Cannot open file " + temp.path() },
+        { writeData("text.VNJ"), "Invalid or corrupt job file." } };
+    for (const auto& [path, message] : rows) {
+        prompt.boxes.clear();
+        EXPECT_FALSE(OPENJOBFILE(path));
+        EXPECT_EQ(CURRENTJOB, before);
+        EXPECT_EQ(prompt.texts(), QStringList { message });
+        EXPECT_EQ(main->JOBFILENAME, tempPath("current.VNJ"));
+        EXPECT_EQ(shownFileName(*main->StatusBarJOBFILENAME), tempPath("current.VNJ"));
+        EXPECT_TRUE(CURRENTJOB->TEMPLATEEXISTS());
+    }
+}
+
+TEST_F(FileCommandsTest, JobWhoseDataFileIsMissingOpensWithoutData)
+{
+    const QString job = writeJob("Shop.VNJ", tempPath("gone.txt"));
+    answers = { job };
+    main->EditPAGENUM->setText("3");
+    main->OpenjobClick();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_FALSE(dialogs[0].save);
+    EXPECT_EQ(dialogs[0].filters,
+        QStringList(
+            { "Job files (*.VNJ)", "Locked job files (*.VNL)", "All job files (*.VNJ *.VNL)" }));
+    EXPECT_EQ(
+        prompt.texts(), QStringList { "Cannot find data file '" + tempPath("gone.txt") + "'" });
+    EXPECT_EQ(main->JOBFILENAME, job);
+    EXPECT_EQ(CURRENTJOB->DATAINFO().FULLFILENAME, tempPath("gone.txt"));
+    EXPECT_EQ(main->EditPAGENUM->text(), "1");
+    EXPECT_EQ(main->EditStartLabNum->text(), "2");
+    EXPECT_FALSE(CURRENTJOB->ALTERED());
+    EXPECT_EQ(shownFileName(*main->StatusBarJOBFILENAME), job);
+}
+
+TEST_F(FileCommandsTest, DataOpenSetsTheFlagOnlyForAnotherName)
+{
+    makeSheet(*CURRENTJOB);
+    const QString a = writeData("a.txt", 4), b = writeData("b.txt", 6);
+    answers = { a };
+    main->OPENDATAClick();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].filters, QStringList { "Text files (*.TXT)" });
+    EXPECT_EQ(dialogs[0].suffix, "TXT");
+    EXPECT_EQ(CURRENTJOB->DATAINFO().LABELCOUNT(), 4);
+    EXPECT_TRUE(CURRENTJOB->ALTERED());
+
+    // The same name reloads and leaves the flag as it was, set or not.
+    for (bool flag : { false, true }) {
+        CURRENTJOB->setALTERED(flag);
+        writeData("a.txt", 5);
+        ASSERT_TRUE(OPENDATAFILE(a));
+        EXPECT_EQ(CURRENTJOB->DATAINFO().LABELCOUNT(), 5);
+        EXPECT_EQ(CURRENTJOB->ALTERED(), flag);
+    }
+    CURRENTJOB->setALTERED(false);
+    ASSERT_TRUE(OPENDATAFILE(b));
+    EXPECT_TRUE(CURRENTJOB->ALTERED());
+    EXPECT_EQ(main->reopenData.paths(), QStringList { a });
+
+    // Cancel changes nothing.
+    CURRENTJOB->setALTERED(false);
+    main->OPENDATAClick();
+    EXPECT_EQ(CURRENTJOB->DATAINFO().FULLFILENAME, b);
+    EXPECT_FALSE(CURRENTJOB->ALTERED());
+}
+
+TEST_F(FileCommandsTest, DataFileMustBeARegularFile)
+{
+    makeSheet(*CURRENTJOB);
+    const QString fifo = tempPath("pipe.txt");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QDir().mkpath(tempPath("folder.txt"));
+    for (const QString& path : { fifo, tempPath("folder.txt"), tempPath("none.txt") }) {
+        prompt.boxes.clear();
+        CURRENTJOB->setALTERED(false);
+        EXPECT_FALSE(OPENDATAFILE(path));
+        EXPECT_EQ(prompt.texts(), QStringList { "Cannot find data file '" + path + "'" });
+        EXPECT_TRUE(CURRENTJOB->DATAINFO().FULLFILENAME.isEmpty());
+        EXPECT_FALSE(CURRENTJOB->ALTERED());
+    }
+}
+
+TEST_F(FileCommandsTest, FailedTemplateOpenChangesNothingTheUserSees)
+{
+    const QString good = writeTemplate("good.VNT", 4);
+    ASSERT_TRUE(OPENTEMPLATEFILE(good));
+    CURRENTJOB->TEMPLATE().NUMDOWN = 9;
+    CURRENTJOB->TEMPLATE().ALTERED = true;
+    CURRENTJOB->setALTERED(false);
+    writeFileBytes(tempPath("broken.VNT"), "TPF0 broken");
+    prompt.answers = { B::No };
+    for (const QString& path : { tempPath("broken.VNT"), temp.path(), QString() }) {
+        prompt.answers = { B::No };
+        EXPECT_FALSE(OPENTEMPLATEFILE(path));
+        const TTEMPLATE& t = CURRENTJOB->TEMPLATE();
+        EXPECT_EQ(t.NUMACROSS, 4);
+        EXPECT_EQ(t.NUMDOWN, 9);
+        EXPECT_TRUE(t.ALTERED);
+        EXPECT_EQ(t.FULLFILENAME, good);
+        EXPECT_EQ(shownFileName(*main->StatusBarTEMPLATEFILENAME), good);
+        EXPECT_TRUE(main->reopenTemplates.isEmpty());
+    }
+    // A template that was never saved keeps its empty name too.
+    main->CLOSEJOBClick();
+    makeSheet(*CURRENTJOB);
+    CURRENTJOB->TEMPLATE().ALTERED = false;
+    EXPECT_FALSE(OPENTEMPLATEFILE(tempPath("broken.VNT")));
+    EXPECT_TRUE(CURRENTJOB->TEMPLATE().FULLFILENAME.isEmpty());
+    EXPECT_FALSE(CURRENTJOB->TEMPLATE().ALTERED);
+    EXPECT_TRUE(CURRENTJOB->TEMPLATEEXISTS());
+}
+}
+
+namespace {
+// --- Start folders and the dialogs --------------------------------------------------------------
+
+TEST_F(FileCommandsTest, DialogsStartInTheCurrentThenTheRememberedThenTheProgramFolder)
+{
+    const QString program = programFolder();
+    // Nothing known: "Jobs/", "Templates/" and "Data/" in the program folder, made when missing.
+    EXPECT_EQ(startFolderOf(DialogKind::Job, false), program + "Jobs/");
+    EXPECT_EQ(startFolderOf(DialogKind::Template, true), program + "Templates/");
+    EXPECT_EQ(startFolderOf(DialogKind::Data, false), program + "Data/");
+    EXPECT_TRUE(QFileInfo(program + "Data/").isDir());
+
+    // The current file's folder first; once it is gone, the remembered folder.
+    QDir().mkpath(tempPath("shop"));
+    main->SETJOBFILENAME(writeJob("shop/a.VNJ"));
+    EXPECT_EQ(startFolderOf(DialogKind::Job, false), tempPath("shop/"));
+    main->CLOSEJOBClick();
+    EXPECT_EQ(startFolderOf(DialogKind::Job, false), tempPath("shop/"));
+
+    // A remembered folder that has been deleted: the save dialog is still given it, the open
+    // dialog forgets it and starts in "Jobs/" again, made anew.
+    QDir(tempPath("shop")).removeRecursively();
+    QDir(program + "Jobs").removeRecursively();
+    EXPECT_EQ(startFolderOf(DialogKind::Job, true), tempPath("shop/"));
+    EXPECT_EQ(startFolderOf(DialogKind::Job, false), program + "Jobs/");
+    EXPECT_TRUE(QFileInfo(program + "Jobs/").isDir());
+    EXPECT_EQ(globals().JOBFOLDER, program + "Jobs/");
+
+    // "Templates/" cannot be made (a file has its name): the program folder itself.
+    QDir(program + "Templates").removeRecursively();
+    writeFileBytes(program + "Templates", "in the way");
+    EXPECT_EQ(startFolderOf(DialogKind::Template, true), program + "Templates/");
+    EXPECT_EQ(startFolderOf(DialogKind::Template, false), program);
+    EXPECT_EQ(globals().TEMPLATEFOLDER, program);
+
+    // The template and data dialogs start where their current file lies.
+    ASSERT_TRUE(OPENTEMPLATEFILE(writeTemplate("t.VNT")));
+    EXPECT_EQ(startFolderOf(DialogKind::Template, false), temp.path() + u'/');
+}
+
+TEST_F(FileCommandsTest, OpenDialogIsSharedAndKeepsTheChosenFilter)
+{
+    modalRun() = [this](QDialog& d) {
+        auto* f = qobject_cast<QFileDialog*>(&d);
+        EXPECT_EQ(f, main->OpenDialog1);
+        EXPECT_TRUE(f->testOption(QFileDialog::DontUseNativeDialog));
+        EXPECT_EQ(f->fileMode(), QFileDialog::ExistingFile);
+        EXPECT_FALSE(f->filter() & QDir::CaseSensitive); // "shop.vnj" is listed too
+        dialogs.push_back({ false, {}, {}, {}, f->selectedNameFilter(), {} });
+        f->selectNameFilter("Locked job files (*.VNL)");
+        return int(QDialog::Rejected);
+    };
+    main->OpenjobClick();
+    main->OpenjobClick();
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs[0].filter, "Job files (*.VNJ)");
+    EXPECT_EQ(dialogs[1].filter, "Locked job files (*.VNL)");
+    // Another kind of file offers other filters: its first.
+    modalRun() = [this](QDialog& d) {
+        dialogs.push_back(
+            { false, {}, {}, {}, static_cast<QFileDialog&>(d).selectedNameFilter(), {} });
+        return int(QDialog::Rejected);
+    };
+    main->OPENTEMPLATEClick();
+    EXPECT_EQ(dialogs.back().filter, "Template files (*.VNT)");
+}
+
+// --- Close job and the state of each routine ----------------------------------------------------
+
+TEST_F(FileCommandsTest, CloseJobAsksThenStartsAFreshJob)
+{
+    const QString job = writeJob("Shop.VNJ", writeData("d.txt", 40));
+    ASSERT_TRUE(OPENJOBFILE(job));
+    CURRENTJOB->setALTERED(true);
+    main->EditPAGENUM->setText("2");
+    TJOB* before = CURRENTJOB;
+    prompt.answers = { B::Cancel };
+    main->CLOSEJOBClick();
+    EXPECT_EQ(CURRENTJOB, before);
+    EXPECT_EQ(main->JOBFILENAME, job);
+    EXPECT_EQ(main->EditPAGENUM->text(), "2");
+
+    prompt.answers = { B::No };
+    main->CLOSEJOBClick();
+    EXPECT_NE(CURRENTJOB, before);
+    EXPECT_FALSE(CURRENTJOB->TEMPLATEEXISTS());
+    EXPECT_FALSE(CURRENTJOB->ALTERED());
+    EXPECT_TRUE(main->JOBFILENAME.isEmpty());
+    EXPECT_EQ(main->EditPAGENUM->text(), "1");
+    EXPECT_EQ(main->reopenJobs.paths(), QStringList { job });
+    EXPECT_EQ(main->reopenData.paths(), QStringList { tempPath("d.txt") });
+    for (QLabel* bar : { main->StatusBarJOBFILENAME, main->StatusBarTEMPLATEFILENAME,
+             main->StatusBarDATAFILENAME })
+        EXPECT_TRUE(shownFileName(*bar).isEmpty());
+}
+
+struct StateRow {
+    const char* what;
+    std::function<void(const QString& folder)> run; // folder with its "/"
+    bool jobFlag, templateFlag;
+    QString jobFile, templateFile, dataFile; // names under the temporary folder, "" for none
+};
+
+class RoutineState : public FileCommandsTest, public ::testing::WithParamInterface<StateRow> { };
+
+TEST_P(RoutineState, FlagsAndFileNamesAfterEachRoutine)
+{
+    const StateRow& r = GetParam();
+    // Before each: the job "j.VNJ" with the template "t.VNT" and the data "d.txt" open, both
+    // flags set.
+    const QString t = writeTemplate("t.VNT");
+    writeTemplate("t2.VNT");
+    writeData("d.txt");
+    writeData("d2.txt");
+    writeFileBytes(tempPath("bad.VNT"), "bad");
+    ASSERT_TRUE(OPENTEMPLATEFILE(t));
+    ASSERT_TRUE(OPENDATAFILE(tempPath("d.txt")));
+    ASSERT_TRUE(SAVEJOBFILE(tempPath("j.VNJ")));
+    CURRENTJOB->setALTERED(true);
+    CURRENTJOB->TEMPLATE().ALTERED = true;
+    prompt.defaultAnswer = B::No;
+    r.run(temp.path() + u'/');
+    auto named = [this](const QString& n) { return n.isEmpty() ? n : tempPath(n); };
+    TJOB& job = *CURRENTJOB;
+    const bool templateFlag = job.TEMPLATE().ALTERED;
+    job.TEMPLATE().ALTERED = false;
+    const bool own = job.ALTERED();
+    job.TEMPLATE().ALTERED = templateFlag;
+    EXPECT_EQ(own, r.jobFlag) << r.what;
+    EXPECT_EQ(job.TEMPLATE().ALTERED, r.templateFlag) << r.what;
+    EXPECT_EQ(main->JOBFILENAME, named(r.jobFile)) << r.what;
+    EXPECT_EQ(job.TEMPLATE().FULLFILENAME, named(r.templateFile)) << r.what;
+    EXPECT_EQ(job.DATAINFO().FULLFILENAME, named(r.dataFile)) << r.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RoutineState,
+    ::testing::Values(StateRow { "save job", [](const QString& f) { SAVEJOBFILE(f + "k.VNJ"); },
+                          false, true, "k.VNJ", "t.VNT", "d.txt" },
+        StateRow { "save job, check fails", [](const QString& f) { SAVEJOBFILE(f + "k.TXT"); },
+            true, true, "j.VNJ", "t.VNT", "d.txt" },
+        StateRow { "save job, write fails",
+            [](const QString& f) {
+                QDir().mkpath(f + "k.VNJ");
+                SAVEJOBFILE(f + "k.VNJ");
+            },
+            true, true, "j.VNJ", "t.VNT", "d.txt" },
+        StateRow { "save template", [](const QString& f) { SAVETEMPLATEFILE(f + "u.VNT"); }, true,
+            false, "j.VNJ", "u.VNT", "d.txt" },
+        StateRow { "save template, check fails",
+            [](const QString& f) { SAVETEMPLATEFILE(f + "gone/u.VNT"); }, true, true, "j.VNJ",
+            "t.VNT", "d.txt" },
+        StateRow { "open job", [](const QString& f) { OPENJOBFILE(f + "j.VNJ"); }, false, false,
+            "j.VNJ", "t.VNT", "d.txt" },
+        StateRow { "open job cancelled", [](const QString&) { OPENJOBFILE(QString()); }, true, true,
+            "j.VNJ", "t.VNT", "d.txt" },
+        StateRow { "open template", [](const QString& f) { OPENTEMPLATEFILE(f + "t2.VNT"); }, true,
+            false, "j.VNJ", "t2.VNT", "d.txt" },
+        StateRow { "open template fails", [](const QString& f) { OPENTEMPLATEFILE(f + "bad.VNT"); },
+            true, true, "j.VNJ", "t.VNT", "d.txt" },
+        StateRow { "open data, another name",
+            [](const QString& f) {
+                CURRENTJOB->setALTERED(false);
+                OPENDATAFILE(f + "d2.txt");
+            },
+            true, true, "j.VNJ", "t.VNT", "d2.txt" },
+        StateRow { "open data, missing", [](const QString& f) { OPENDATAFILE(f + "none.txt"); },
+            true, true, "j.VNJ", "t.VNT", "d.txt" },
+        StateRow { "close data",
+            [](const QString&) {
+                CURRENTJOB->setALTERED(false);
+                FormMAIN->CLOSEDATAClick();
+            },
+            true, true, "j.VNJ", "t.VNT", "" },
+        StateRow { "close job", [](const QString&) { FormMAIN->CLOSEJOBClick(); }, false, false, "",
+            "", "" }));
+}
+
+namespace {
+TEST_F(FileCommandsTest, OnlyOpensThatChangedSomethingRedraw)
+{
+    makeSheet(*CURRENTJOB);
+    main->SIZEPAPER();
+    ASSERT_NE(main->ImagePAPER, nullptr);
+    const QColor marker(Qt::red);
+    auto redrawnBy = [&](const std::function<void()>& command) {
+        main->ImagePAPER->bitmap().fill(marker);
+        command();
+        return main->ImagePAPER->bitmap().pixelColor(0, 0) != marker;
+    };
+    answers = {};
+    EXPECT_FALSE(redrawnBy([&] { main->OpenjobClick(); }));
+    EXPECT_FALSE(redrawnBy([&] { main->OPENTEMPLATEClick(); }));
+    // Data > Open redraws whatever the dialog gave.
+    EXPECT_TRUE(redrawnBy([&] { main->OPENDATAClick(); }));
+    answers = { tempPath("Shop.VNJ") };
+    EXPECT_FALSE(redrawnBy([&] { main->SAVEJOBASClick(); }));
+    EXPECT_FALSE(redrawnBy([&] { main->SavejobClick(); }));
+    answers = { tempPath("Sheet.VNT") };
+    EXPECT_FALSE(redrawnBy([&] { main->SAVETEMPLATEASClick(); }));
+    EXPECT_TRUE(QFileInfo::exists(tempPath("Shop.VNJ")));
+    EXPECT_TRUE(QFileInfo::exists(tempPath("Sheet.VNT")));
+    EXPECT_TRUE(redrawnBy([&] { main->CLOSEDATAClick(); }));
 }
 }

@@ -466,23 +466,6 @@ TEST_F(MainWindowTest, AFailedSaveAtCloseKeepsTheProgramOpen)
     EXPECT_FALSE(settingsWritten());
 }
 
-TEST_F(MainWindowTest, UnbuiltMenuItemsStayDisabled)
-{
-    // Every rule would switch them on: a saved job with a template, its data and full lists.
-    makeSheet(3, 4);
-    main->SETJOBFILENAME(tempPath("Shop.VNJ"));
-    CURRENTJOB->DATAINFO().FULLFILENAME = tempPath("data.txt");
-    for (ReopenList* list : { &main->reopenJobs, &main->reopenTemplates, &main->reopenData })
-        list->setPaths({ tempPath("entry") });
-    for (QMenu* menu : { main->File1, main->Template1, main->Data1, main->Options1, main->Help1 })
-        emit menu->aboutToShow();
-    for (QAction* a : main->unbuiltItems())
-        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
-    EXPECT_TRUE(main->Exit1->isEnabled());
-    EXPECT_TRUE(main->Newjobwizard1->isEnabled());
-    EXPECT_FALSE(main->About1->isEnabled());
-}
-
 TEST_F(MainWindowTest, StartUpGoesOnPastBadStoredSettings)
 {
     WRITEREGSTRING(RegKeys::Settings, RegKeys::MainScale, "abc");
@@ -564,7 +547,7 @@ namespace {
 TEST_F(MainWindowTest, WindowsAreMadeInOrderAndFoundByName)
 {
     const std::vector<QWidget*>& list = programWindows();
-    ASSERT_EQ(list.size(), 9u);
+    ASSERT_EQ(list.size(), 10u);
     EXPECT_EQ(list[0], main);
     QWidget* help = list[list.size() - 2];
     QWidget* rtfHelp = list.back();

@@ -64,11 +64,6 @@ protected:
         main->SIZEPAPER();
     }
 
-    bool unbuilt(QAction* item) const
-    {
-        const std::vector<QAction*> list = main->unbuiltItems();
-        return std::find(list.begin(), list.end(), item) != list.end();
-    }
     std::vector<QMenu*> menus() const
     {
         return { main->File1, main->Template1, main->Data1, main->Options1, main->Help1 };
@@ -88,17 +83,6 @@ protected:
                     on << a->objectName();
         return on;
     }
-    // What the rules give, less the items whose command is not built yet.
-    QStringList offered(const QStringList& byRule) const
-    {
-        QStringList on;
-        for (QMenu* menu : menus())
-            for (QAction* a : menu->actions())
-                if (byRule.contains(a->objectName()) && !unbuilt(a))
-                    on << a->objectName();
-        return on;
-    }
-
     std::unique_ptr<ProgramWindows> windows;
     TFormMAIN* main = nullptr;
 };
@@ -211,7 +195,7 @@ TEST_F(MenusTest, TheTreeHasEveryItemWithItsCaptionAndNoShortcut)
 struct RuleCase {
     const char* name;
     std::function<void(MenusTest&, TFormMAIN&)> setup;
-    QStringList enabled; // by the rules, unbuilt commands aside
+    QStringList enabled;
 };
 
 class MenuRuleTest : public MenusTest, public ::testing::WithParamInterface<RuleCase> {
@@ -238,7 +222,7 @@ TEST_P(MenuRuleTest, ItemsFollowTheStateWhenTheirMenuOpens)
     const RuleCase& c = GetParam();
     c.setup(*this, *main);
     openEveryMenu();
-    QStringList want = offered(c.enabled);
+    QStringList want = c.enabled;
     QStringList got = enabledItems();
     want.sort();
     got.sort();
