@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  g++ clang cmake ninja-build pkg-config
+  g++ clang clang-format cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
   libcups2-dev cups-daemon cups-client printer-driver-cups-pdf
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine time
