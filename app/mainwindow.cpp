@@ -4,6 +4,7 @@
 #include "commandline.h"
 #include "filecommands.h"
 #include "filenamebar.h"
+#include "formcalibprn.h"
 #include "formformat.h"
 #include "formlayout.h"
 #include "formnewpaper.h"
@@ -68,18 +69,6 @@ Micrometre pixelToMu(int pixels, double scale)
     return roundHalfEven(std::clamp<long double>(mu, -2147483648.0L, 2147483647.0L));
 }
 
-void setItemBuilt(QAction* item, bool built)
-{
-    item->setProperty("built", built);
-    item->setEnabled(built);
-}
-
-// An item of a later command stays disabled whatever its rule says.
-void enableItem(QAction* item, bool rule)
-{
-    item->setEnabled(item->property("built").toBool() && rule);
-}
-
 // One of the program's windows by its name and class; null when it was not made.
 template <class Form> Form* programWindow(const char* name)
 {
@@ -127,11 +116,25 @@ TFormMAIN::~TFormMAIN()
         FormMAIN = nullptr;
 }
 
+QMenu* TFormMAIN::addMenu(const char* name, const QString& caption)
+{
+    QMenu* menu = menuBar()->addMenu(caption);
+    menu->setObjectName(QString::fromLatin1(name));
+    menu->menuAction()->setObjectName(QString::fromLatin1(name));
+    return menu;
+}
+
 QAction* TFormMAIN::addItem(QMenu* menu, const char* name, const QString& caption)
 {
     QAction* item = menu->addAction(caption);
     item->setObjectName(QString::fromLatin1(name));
-    setItemBuilt(item, false);
+    return item;
+}
+
+QAction* TFormMAIN::addSeparator(QMenu* menu, const char* name)
+{
+    QAction* item = menu->addSeparator();
+    item->setObjectName(QString::fromLatin1(name));
     return item;
 }
 
@@ -139,17 +142,9 @@ QAction* TFormMAIN::addCommand(
     QMenu* menu, const char* name, const QString& caption, void (TFormMAIN::*handler)())
 {
     QAction* item = addItem(menu, name, caption);
-    setItemBuilt(item, true);
     connect(item, &QAction::triggered, this,
         [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
     return item;
-}
-
-void TFormMAIN::addPrintCommand(QAction* item)
-{
-    setItemBuilt(item, true);
-    connect(item, &QAction::triggered, this,
-        [this, item] { runCommand([this, item] { PRINTJOBClick(item); }); });
 }
 
 QMenu* TFormMAIN::addReopenList(
@@ -158,7 +153,6 @@ QMenu* TFormMAIN::addReopenList(
     QMenu* listItem = menu->addMenu(caption);
     listItem->setObjectName(QString::fromLatin1(name));
     listItem->menuAction()->setObjectName(QString::fromLatin1(name));
-    setItemBuilt(listItem->menuAction(), true);
     list.changed = [this, listItem, &list] { showReopenList(listItem, list); };
     showReopenList(listItem, list);
     return listItem;
@@ -183,81 +177,89 @@ void TFormMAIN::showReopenList(QMenu* listItem, const ReopenList& list)
 
 void TFormMAIN::buildMenus()
 {
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu1"));
-    // Every item of the menu tree is here; items whose command is not part of the program yet are
-    // disabled and run nothing.
-    File1 = bar->addMenu(QStringLiteral("&File"));
-    File1->setObjectName(QStringLiteral("File1"));
-    addItem(File1, "Newjobwizard1", QStringLiteral("New job &wizard..."));
-    File1->addSeparator();
-    addCommand(File1, "Openjob", QStringLiteral("&Open job"), &TFormMAIN::OpenjobClick);
+    menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+    // The tree as the user knows it: accelerators in the captions and no shortcut keys.
+    File1 = addMenu("File1", QStringLiteral("&File"));
+    Newjobwizard1 = addCommand(File1, "Newjobwizard1", QStringLiteral("New job &wizard..."),
+        &TFormMAIN::Newjobwizard1Click);
+    N5 = addSeparator(File1, "N5");
+    Openjob = addCommand(File1, "Openjob", QStringLiteral("&Open job"), &TFormMAIN::OpenjobClick);
     REOPENJOB = addReopenList(File1, "REOPENJOB", QStringLiteral("&Reopen job"), reopenJobs);
-    addCommand(File1, "Savejob", QStringLiteral("&Save job"), &TFormMAIN::SavejobClick);
-    addCommand(File1, "SAVEJOBAS", QStringLiteral("Save job &as..."), &TFormMAIN::SAVEJOBASClick);
-    addCommand(File1, "CLOSEJOB", QStringLiteral("&Close job"), &TFormMAIN::CLOSEJOBClick);
-    File1->addSeparator();
-    addCommand(
+    Savejob = addCommand(File1, "Savejob", QStringLiteral("&Save job"), &TFormMAIN::SavejobClick);
+    SAVEJOBAS = addCommand(
+        File1, "SAVEJOBAS", QStringLiteral("Save job &as..."), &TFormMAIN::SAVEJOBASClick);
+    CLOSEJOB
+        = addCommand(File1, "CLOSEJOB", QStringLiteral("&Close job"), &TFormMAIN::CLOSEJOBClick);
+    N3 = addSeparator(File1, "N3");
+    FORMATLABELS = addCommand(
         File1, "FORMATLABELS", QStringLiteral("&Format labels..."), &TFormMAIN::FORMATLABELSClick);
-    File1->addSeparator();
-    addItem(File1, "Calibrateprinter1", QStringLiteral("Cali&brate printer..."));
-    addCommand(File1, "Setupprinter1", QStringLiteral("Set &up printer..."),
+    N2 = addSeparator(File1, "N2");
+    Calibrateprinter1 = addCommand(File1, "Calibrateprinter1",
+        QStringLiteral("Cali&brate printer..."), &TFormMAIN::Calibrateprinter1Click);
+    Setupprinter1 = addCommand(File1, "Setupprinter1", QStringLiteral("Set &up printer..."),
         &TFormMAIN::Setupprinter1Click);
-    addPrintCommand(addItem(File1, "PRINTJOB", QStringLiteral("&Print...")));
-    File1->addSeparator();
-    Exit1 = addItem(File1, "Exit1", QStringLiteral("E&xit"));
-    setItemBuilt(Exit1, true);
-    connect(Exit1, &QAction::triggered, this, [this] { runCommand([this] { Exit1Click(); }); });
-    connect(File1, &QMenu::aboutToShow, this, [this] { runCommand([this] { File1Click(); }); });
+    PRINTJOB = addItem(File1, "PRINTJOB", QStringLiteral("&Print..."));
+    N1 = addSeparator(File1, "N1");
+    Exit1 = addCommand(File1, "Exit1", QStringLiteral("E&xit"), &TFormMAIN::Exit1Click);
 
-    Template1 = bar->addMenu(QStringLiteral("&Template"));
-    Template1->setObjectName(QStringLiteral("Template1"));
-    addCommand(Template1, "NEWTEMPLATE", QStringLiteral("&New..."), &TFormMAIN::NEWTEMPLATEClick);
-    addCommand(
+    Template1 = addMenu("Template1", QStringLiteral("&Template"));
+    NEWTEMPLATE = addCommand(
+        Template1, "NEWTEMPLATE", QStringLiteral("&New..."), &TFormMAIN::NEWTEMPLATEClick);
+    Editlayout1 = addCommand(
         Template1, "Editlayout1", QStringLiteral("&Edit layout..."), &TFormMAIN::Editlayout1Click);
-    addCommand(Template1, "OPENTEMPLATE", QStringLiteral("&Open"), &TFormMAIN::OPENTEMPLATEClick);
+    OPENTEMPLATE = addCommand(
+        Template1, "OPENTEMPLATE", QStringLiteral("&Open"), &TFormMAIN::OPENTEMPLATEClick);
     REOPENTEMPLATE
         = addReopenList(Template1, "REOPENTEMPLATE", QStringLiteral("&Reopen"), reopenTemplates);
-    addCommand(Template1, "SAVETEMPLATE", QStringLiteral("&Save"), &TFormMAIN::SAVETEMPLATEClick);
-    addCommand(Template1, "SAVETEMPLATEAS", QStringLiteral("Save &as..."),
+    SAVETEMPLATE = addCommand(
+        Template1, "SAVETEMPLATE", QStringLiteral("&Save"), &TFormMAIN::SAVETEMPLATEClick);
+    SAVETEMPLATEAS = addCommand(Template1, "SAVETEMPLATEAS", QStringLiteral("Save &as..."),
         &TFormMAIN::SAVETEMPLATEASClick);
-    Template1->addSeparator();
-    addPrintCommand(addItem(Template1, "PRINTTEMPLATE", QStringLiteral("&Print")));
-    connect(
-        Template1, &QMenu::aboutToShow, this, [this] { runCommand([this] { Template1Click(); }); });
+    N4 = addSeparator(Template1, "N4");
+    PRINTTEMPLATE = addItem(Template1, "PRINTTEMPLATE", QStringLiteral("&Print"));
 
-    Data1 = bar->addMenu(QStringLiteral("&Data"));
-    Data1->setObjectName(QStringLiteral("Data1"));
-    addCommand(Data1, "OPENDATA", QStringLiteral("&Open"), &TFormMAIN::OPENDATAClick);
+    // One handler for both print items: it tells them apart by the item that sent the click.
+    for (QAction* print : { PRINTJOB, PRINTTEMPLATE })
+        connect(print, &QAction::triggered, this,
+            [this, print] { runCommand([this, print] { PRINTJOBClick(print); }); });
+
+    Data1 = addMenu("Data1", QStringLiteral("&Data"));
+    OPENDATA = addCommand(Data1, "OPENDATA", QStringLiteral("&Open"), &TFormMAIN::OPENDATAClick);
     REOPENDATA = addReopenList(Data1, "REOPENDATA", QStringLiteral("&Reopen"), reopenData);
-    addCommand(Data1, "CLOSEDATA", QStringLiteral("&Close"), &TFormMAIN::CLOSEDATAClick);
-    addItem(Data1, "Createsequence1", QStringLiteral("Create &sequence..."))->setVisible(false);
-    connect(Data1, &QMenu::aboutToShow, this, [this] { runCommand([this] { Data1Click(); }); });
+    CLOSEDATA
+        = addCommand(Data1, "CLOSEDATA", QStringLiteral("&Close"), &TFormMAIN::CLOSEDATAClick);
+    // Kept in the tree, never shown, and runs nothing.
+    Createsequence1 = addItem(Data1, "Createsequence1", QStringLiteral("Create &sequence..."));
+    Createsequence1->setVisible(false);
 
-    Options1 = bar->addMenu(QStringLiteral("&Options"));
-    Options1->setObjectName(QStringLiteral("Options1"));
-    addCommand(Options1, "Scale1", QStringLiteral("&Scale..."), &TFormMAIN::Scale1Click);
-    addCommand(Options1, "Setunits1", QStringLiteral("Set &units..."), &TFormMAIN::Setunits1Click);
-    addCommand(Options1, "Softwaresettings1", QStringLiteral("Software settings..."),
-        &TFormMAIN::Softwaresettings1Click);
+    Options1 = addMenu("Options1", QStringLiteral("&Options"));
+    Scale1 = addCommand(Options1, "Scale1", QStringLiteral("&Scale..."), &TFormMAIN::Scale1Click);
+    Setunits1 = addCommand(
+        Options1, "Setunits1", QStringLiteral("Set &units..."), &TFormMAIN::Setunits1Click);
+    Softwaresettings1 = addCommand(Options1, "Softwaresettings1",
+        QStringLiteral("Software settings..."), &TFormMAIN::Softwaresettings1Click);
 
-    Help1 = bar->addMenu(QStringLiteral("&Help"));
-    Help1->setObjectName(QStringLiteral("Help1"));
-    QAction* instructions = addItem(Help1, "Instructions1", QStringLiteral("&Instructions"));
-    QAction* website = addItem(Help1, "Gotowebsite1", QStringLiteral("Go to web site..."));
-    QAction* mail = addItem(Help1, "emailus1", QStringLiteral("Email us..."));
-    for (QAction* a : { instructions, website, mail })
-        setItemBuilt(a, true);
-    connect(instructions, &QAction::triggered, this,
-        [] { runCommand([] { showProgramInstructions(); }); });
-    connect(website, &QAction::triggered, this, [] { runCommand([] { openMakerWebPage(); }); });
-    connect(
-        mail, &QAction::triggered, this, [] { runCommand([] { emailMaker(Program::Vintor); }); });
-    About1 = addItem(Help1, "About1", QStringLiteral("&About"));
-    // Built, but off until the splash has closed.
-    About1->setProperty("built", true);
+    Help1 = addMenu("Help1", QStringLiteral("&Help"));
+    Instructions1 = addCommand(
+        Help1, "Instructions1", QStringLiteral("&Instructions"), &TFormMAIN::Instructions1Click);
+    Gotowebsite1 = addCommand(
+        Help1, "Gotowebsite1", QStringLiteral("Go to web site..."), &TFormMAIN::Gotowebsite1Click);
+    emailus1
+        = addCommand(Help1, "emailus1", QStringLiteral("Email us..."), &TFormMAIN::emailus1Click);
+    About1 = addCommand(Help1, "About1", QStringLiteral("&About"), &TFormMAIN::About1Click);
+    // Off until the splash has closed.
     About1->setEnabled(false);
-    connect(About1, &QAction::triggered, this, [this] { runCommand([this] { About1Click(); }); });
+
+    const std::pair<QMenu*, void (TFormMAIN::*)()> openings[] = {
+        { File1, &TFormMAIN::File1Click },
+        { Template1, &TFormMAIN::Template1Click },
+        { Data1, &TFormMAIN::Data1Click },
+        { Options1, &TFormMAIN::optionsMenuOpening },
+        { Help1, &TFormMAIN::helpMenuOpening },
+    };
+    for (const auto& [menu, rule] : openings)
+        connect(menu, &QMenu::aboutToShow, this,
+            [this, rule] { runCommand([this, rule] { (this->*rule)(); }); });
 }
 
 void TFormMAIN::buildTopPanel()
@@ -523,7 +525,11 @@ void TFormMAIN::FormDestroy()
 
 void TFormMAIN::Exit1Click() { close(); }
 
-void TFormMAIN::About1Click() { showAboutModal(); }
+void TFormMAIN::About1Click()
+{
+    if (auto* about = qobject_cast<QDialog*>(findWindow(QStringLiteral("FormABOUT"))))
+        showModal(*about);
+}
 
 void TFormMAIN::TimerCLOSESPLASHTimer()
 {
@@ -531,7 +537,11 @@ void TFormMAIN::TimerCLOSESPLASHTimer()
     splashTimerFired();
 }
 
-void TFormMAIN::splashClosed() { About1->setEnabled(true); }
+void TFormMAIN::splashClosed()
+{
+    m_aboutAvailable = true;
+    About1->setEnabled(!isPrinting());
+}
 
 // --- Preview ----------------------------------------------------------------------------------
 
@@ -905,54 +915,71 @@ void TFormMAIN::PanelJOBNAMEResize()
     ButtonRELOADDATA->move(CW - ButtonRELOADDATA->width() - 3, ButtonRELOADDATA->y());
 }
 
+void TFormMAIN::enableItem(QAction* item, bool rule)
+{
+    if (!item)
+        return;
+    // Exit is the close request, which a running print answers with its own question.
+    item->setEnabled(rule && (item == Exit1 || !isPrinting()));
+}
+
 void TFormMAIN::File1Click()
 {
     const bool exists = CURRENTJOB && CURRENTJOB->TEMPLATEEXISTS();
-    for (QAction* a : File1->actions()) {
-        const QString name = a->objectName();
-        if (name == QStringLiteral("REOPENJOB"))
-            enableItem(a, reopenJobs.count() > 0);
-        else if (name == QStringLiteral("Savejob"))
-            enableItem(a, !JOBFILENAME.isEmpty());
-        else if (name == QStringLiteral("SAVEJOBAS") || name == QStringLiteral("CLOSEJOB")
-            || name == QStringLiteral("FORMATLABELS") || name == QStringLiteral("PRINTJOB"))
-            enableItem(a, exists);
-        else if (!a->isSeparator())
-            enableItem(a, true);
-    }
+    enableItem(REOPENJOB->menuAction(), reopenJobs.count() > 0);
+    enableItem(Savejob, !JOBFILENAME.isEmpty());
+    for (QAction* item : { SAVEJOBAS, CLOSEJOB, FORMATLABELS, PRINTJOB })
+        enableItem(item, exists);
+    for (QAction* item : { Newjobwizard1, Openjob, Calibrateprinter1, Setupprinter1, Exit1 })
+        enableItem(item, true);
 }
 
 void TFormMAIN::Template1Click()
 {
     const bool exists = CURRENTJOB && CURRENTJOB->TEMPLATEEXISTS();
-    for (QAction* a : Template1->actions()) {
-        const QString name = a->objectName();
-        if (name == QStringLiteral("REOPENTEMPLATE"))
-            enableItem(a, reopenTemplates.count() > 0);
-        else if (name == QStringLiteral("Editlayout1") || name == QStringLiteral("SAVETEMPLATE")
-            || name == QStringLiteral("SAVETEMPLATEAS") || name == QStringLiteral("PRINTTEMPLATE"))
-            enableItem(a, exists);
-        else if (!a->isSeparator())
-            enableItem(a, true);
-    }
+    enableItem(REOPENTEMPLATE->menuAction(), reopenTemplates.count() > 0);
+    for (QAction* item : { Editlayout1, SAVETEMPLATE, SAVETEMPLATEAS, PRINTTEMPLATE })
+        enableItem(item, exists);
+    for (QAction* item : { NEWTEMPLATE, OPENTEMPLATE })
+        enableItem(item, true);
 }
 
 void TFormMAIN::Data1Click()
 {
     const bool exists = CURRENTJOB && CURRENTJOB->TEMPLATEEXISTS();
-    const bool data = CURRENTJOB && CURRENTJOB->DATAEXISTS();
-    for (QAction* a : Data1->actions()) {
-        const QString name = a->objectName();
-        if (name == QStringLiteral("OPENDATA"))
-            enableItem(a, exists);
-        else if (name == QStringLiteral("REOPENDATA"))
-            enableItem(a, exists && reopenData.count() > 0);
-        else if (name == QStringLiteral("CLOSEDATA"))
-            enableItem(a, data);
-        else if (!a->isSeparator())
-            enableItem(a, true);
-    }
+    enableItem(OPENDATA, exists);
+    enableItem(REOPENDATA->menuAction(), reopenData.count() > 0 && exists);
+    enableItem(CLOSEDATA, CURRENTJOB && CURRENTJOB->DATAEXISTS());
 }
+
+void TFormMAIN::optionsMenuOpening()
+{
+    for (QAction* item : { Scale1, Setunits1, Softwaresettings1 })
+        enableItem(item, true);
+}
+
+void TFormMAIN::helpMenuOpening()
+{
+    for (QAction* item : { Instructions1, Gotowebsite1, emailus1 })
+        enableItem(item, true);
+    enableItem(About1, m_aboutAvailable);
+}
+
+void TFormMAIN::Newjobwizard1Click()
+{
+    // No step reports back: a Cancel, a failed load or an error that one step shows ends that
+    // step, and the next one runs all the same, also without a template.
+    runCommand([this] { CLOSEJOBClick(); });
+    runCommand([this] { OPENTEMPLATEClick(); });
+    runCommand([this] { OPENDATAClick(); });
+    runCommand([this] { FORMATLABELSClick(); });
+}
+
+void TFormMAIN::Instructions1Click() { showProgramInstructions(); }
+
+void TFormMAIN::Gotowebsite1Click() { openMakerWebPage(); }
+
+void TFormMAIN::emailus1Click() { emailMaker(Program::Vintor); }
 
 void TFormMAIN::OpenjobClick()
 {
@@ -1050,6 +1077,12 @@ void TFormMAIN::Setunits1Click()
 {
     if (auto* form = programWindow<TFormSETUNITS>("FormSETUNITS"))
         runSetUnits(*form);
+}
+
+void TFormMAIN::Calibrateprinter1Click()
+{
+    if (auto* form = programWindow<TFormCALIBPRN>("FormCALIBPRN"))
+        runCalibratePrinter(*form);
 }
 
 void TFormMAIN::Softwaresettings1Click()

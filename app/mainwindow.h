@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class PaperImage;
 class PrintCommands;
@@ -103,21 +104,30 @@ public:
     // The click of an entry: opens its file through the open routine of its list.
     void REOPENCLICK(QObject* sender);
 
-    // Menus opening: the items are enabled by the state of the job.
+    // Menus opening: the items are enabled by the state of the job, worked out afresh at every
+    // opening and only then. While a document prints, every command but Exit is off.
     void File1Click();
     void Template1Click();
     void Data1Click();
 
-    // The file commands of the File, Template and Data menus.
+    // The menu commands. Each runs as one command of its own (runCommand).
+    // New job wizard: close job, open template, open data, format labels, one after the other; a
+    // Cancel or a failure in one step ends only that step.
+    void Newjobwizard1Click();
     void OpenjobClick();
     void SavejobClick();
     void SAVEJOBASClick();
     void CLOSEJOBClick();
+    void Calibrateprinter1Click();
     void OPENTEMPLATEClick();
     void SAVETEMPLATEClick();
     void SAVETEMPLATEASClick();
     void OPENDATAClick();
     void CLOSEDATAClick();
+    void Softwaresettings1Click();
+    void Instructions1Click();
+    void Gotowebsite1Click();
+    void emailus1Click();
 
     // Printing (printjob.cpp): File > "&Print..." and Template > "&Print", told apart by the
     // sender's name; File > "Set &up printer...".
@@ -131,7 +141,6 @@ public:
     void Editlayout1Click();
     void Scale1Click();
     void Setunits1Click();
-    void Softwaresettings1Click();
     // Shows a job's start label and repeat count in their edits.
     void setCountEdits(qint32 startLabel, qint32 repeat);
 
@@ -139,28 +148,59 @@ public:
     // start-up connects the two. splashClosed then makes Help > About available.
     std::function<void()> splashTimerFired = [] {};
     void splashClosed();
-    std::function<void()> showAboutModal = [] {};
     // Whether a document is being printed, and how to open the sheet's menu at a screen point.
     std::function<bool()> isPrinting = [] { return false; };
     std::function<void(QPoint)> openPopup;
     // Opens a file in the program the desktop associates with it.
     std::function<bool(const QString&)> openInShell;
 
-    // Controls, named as the window defines them.
+    // Controls, named as the window defines them. The top-level menus and their items; a
+    // separator is an item too. The three Reopen items are submenus that show their reopen list
+    // (reopenJobs and so on); their item in the menu is the submenu's menuAction.
     QMenu* File1 = nullptr;
-    QMenu* Template1 = nullptr;
-    QMenu* Data1 = nullptr;
-    QMenu* Options1 = nullptr;
-    QMenu* Help1 = nullptr;
+    QAction* Newjobwizard1 = nullptr;
+    QAction* N5 = nullptr;
+    QAction* Openjob = nullptr;
     QMenu* REOPENJOB = nullptr;
+    QAction* Savejob = nullptr;
+    QAction* SAVEJOBAS = nullptr;
+    QAction* CLOSEJOB = nullptr;
+    QAction* N3 = nullptr;
+    QAction* FORMATLABELS = nullptr;
+    QAction* N2 = nullptr;
+    QAction* Calibrateprinter1 = nullptr;
+    QAction* Setupprinter1 = nullptr;
+    QAction* PRINTJOB = nullptr;
+    QAction* N1 = nullptr;
+    QAction* Exit1 = nullptr;
+    QMenu* Template1 = nullptr;
+    QAction* NEWTEMPLATE = nullptr;
+    QAction* Editlayout1 = nullptr;
+    QAction* OPENTEMPLATE = nullptr;
     QMenu* REOPENTEMPLATE = nullptr;
+    QAction* SAVETEMPLATE = nullptr;
+    QAction* SAVETEMPLATEAS = nullptr;
+    QAction* N4 = nullptr;
+    QAction* PRINTTEMPLATE = nullptr;
+    QMenu* Data1 = nullptr;
+    QAction* OPENDATA = nullptr;
     QMenu* REOPENDATA = nullptr;
+    QAction* CLOSEDATA = nullptr;
+    QAction* Createsequence1 = nullptr;
+    QMenu* Options1 = nullptr;
+    QAction* Scale1 = nullptr;
+    QAction* Setunits1 = nullptr;
+    QAction* Softwaresettings1 = nullptr;
+    QMenu* Help1 = nullptr;
+    QAction* Instructions1 = nullptr;
+    QAction* Gotowebsite1 = nullptr;
+    QAction* emailus1 = nullptr;
+    QAction* About1 = nullptr;
     // The one open dialog and the one save dialog of every file command; each keeps the filter
     // that the user chose last.
     QFileDialog* OpenDialog1 = nullptr;
     QFileDialog* SaveDialog1 = nullptr;
-    QAction* Exit1 = nullptr;
-    QAction* About1 = nullptr;
+
     QFrame* PanelJOBNAME = nullptr;
     QLabel* LabelJOBFILENAME = nullptr;
     QLabel* LabelTEMPLATEFILENAME = nullptr;
@@ -199,14 +239,19 @@ protected:
 
 private:
     void buildMenus();
-    void buildTopPanel();
-    void buildPreview();
+    QMenu* addMenu(const char* name, const QString& caption);
     QAction* addItem(QMenu* menu, const char* name, const QString& caption);
-    // An item whose command is built: enabled by its menu's rule, running handler.
+    QAction* addSeparator(QMenu* menu, const char* name);
     QAction* addCommand(
         QMenu* menu, const char* name, const QString& caption, void (TFormMAIN::*handler)());
-    // A print item: both run PRINTJOBClick with the item as the sender.
-    void addPrintCommand(QAction* item);
+    // Sets an item's enabled switch from its rule; a running print keeps it off.
+    void enableItem(QAction* item, bool rule);
+    // The Options and Help menus have no rule of their own; only a running print disables them.
+    void optionsMenuOpening();
+    void helpMenuOpening();
+
+    void buildTopPanel();
+    void buildPreview();
     void countEditChange(QLineEdit* edit, QTimer* timer, qint32& field);
     void countEditExit(QLineEdit* edit, QTimer* timer, qint32& field);
     void applyCommandLine();
@@ -214,6 +259,8 @@ private:
     void showReopenList(QMenu* listItem, const ReopenList& list);
 
     bool m_started = false;
+    // Help > About is available once the splash has closed.
+    bool m_aboutAvailable = false;
     std::unique_ptr<PrintCommands> m_printCommands;
 };
 

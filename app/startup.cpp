@@ -72,11 +72,9 @@ int runVintor(int argc, char** argv)
             QTimer::singleShot(screenshotDelayMs, [screenshot] { takeTestScreenshot(screenshot); });
     });
     main.splashTimerFired = [&splash] { splash.mainTimerFired(); };
-    main.showAboutModal = [&about] { about->exec(); };
 
     main.show();
     const int code = QApplication::exec();
     main.splashTimerFired = [] {};
-    main.showAboutModal = [] {};
     return code;
 }

@@ -1,5 +1,6 @@
 #include "windows.h"
 
+#include "formcalibprn.h"
 #include "formformat.h"
 #include "formlayout.h"
 #include "formnewpaper.h"
@@ -33,6 +34,7 @@ const std::vector<std::function<std::unique_ptr<QWidget>()>>& creationList()
         [] { return std::make_unique<TFormNEWPAPER>(); },
         [] { return std::make_unique<TFormSCALE>(TFormMAIN::MINSCALE, TFormMAIN::MAXSCALE); },
         [] { return std::make_unique<TFormLAYOUT>(); },
+        [] { return std::make_unique<TFormCALIBPRN>(); },
         [] { return std::make_unique<TFormSETTINGS>(); },
         [] { return std::make_unique<TFormSETUNITS>(); },
         [] { return std::make_unique<TFormFORMAT>(); },

@@ -12,7 +12,7 @@ namespace {
 double readScale(const QString& section, const QString& name)
 {
     const double scale = readRegReal(section, name, 1.0);
-    return std::isfinite(scale) && scale > 0.0 ? scale : 1.0;
+    return isCalibrationScale(scale) ? scale : 1.0;
 }
 
 // Device pixels for a length: Round(thousandths of an inch x dots per inch).
@@ -22,17 +22,34 @@ qint32 devicePixels(Micrometre length, qint32 dotsPerInch)
 }
 }
 
+bool isCalibrationScale(double scale)
+{
+    return std::isfinite(scale) && scale >= 100000.0 / 2147483647.0 && scale <= 100000.0;
+}
+
+PrinterCalibration readPrinterCalibration(const QString& printerName)
+{
+    PrinterCalibration c;
+    // Without a name there is no key to read; the printer is used without correction.
+    if (printerName.isEmpty())
+        return c;
+    const QString section = RegKeys::printer(printerName);
+    c.leftShift = readRegInteger(section, RegKeys::LeftShift, 0);
+    c.topShift = readRegInteger(section, RegKeys::TopShift, 0);
+    c.scaleX = readScale(section, RegKeys::ScaleX);
+    c.scaleY = readScale(section, RegKeys::ScaleY);
+    return c;
+}
+
 bool SETUPPRINTERPAGE(TDRAWCONTEXT& context, const PrinterDescription& printer,
     Micrometre paperWidth, Micrometre paperHeight)
 {
     ProgramValues& g = globals();
-    // Without a name there is no key to read; the printer is used without correction.
-    const bool named = !printer.name.isEmpty();
-    const QString section = RegKeys::printer(printer.name);
-    g.PRNLEFTSHIFT = named ? readRegInteger(section, RegKeys::LeftShift, 0) : 0;
-    g.PRNTOPSHIFT = named ? readRegInteger(section, RegKeys::TopShift, 0) : 0;
-    g.PRNSCALEX = named ? readScale(section, RegKeys::ScaleX) : 1.0;
-    g.PRNSCALEY = named ? readScale(section, RegKeys::ScaleY) : 1.0;
+    const PrinterCalibration stored = readPrinterCalibration(printer.name);
+    g.PRNLEFTSHIFT = stored.leftShift;
+    g.PRNTOPSHIFT = stored.topShift;
+    g.PRNSCALEX = stored.scaleX;
+    g.PRNSCALEY = stored.scaleY;
 
     const qint32 dpiX = printer.resolutionX;
     const qint32 dpiY = printer.resolutionY;

@@ -60,6 +60,25 @@ struct PrinterDescription {
     Canvas* canvas = nullptr;
 };
 
+// A printer's stored calibration as printing uses it: the shifts in micrometres and the scales.
+struct PrinterCalibration {
+    Micrometre leftShift = 0;
+    Micrometre topShift = 0;
+    double scaleX = 1.0;
+    double scaleY = 1.0;
+};
+
+// Whether a scale is one that a measured reference length of whole micrometres gives: 100000
+// divided by 1 up to 2^31 - 1 micrometres. Anything else (not a number, 0, negative, beyond those
+// bounds) could only come from a damaged store, and no division by the length it stands for is
+// safe.
+bool isCalibrationScale(double scale);
+
+// Reads the printer's calibration under "Printers\" and its escaped name, value by value: a shift
+// that is not a whole number of 32 bits or a scale that fails isCalibrationScale counts as no
+// calibration for that value (shift 0, scale 1); so does every value of an empty name.
+PrinterCalibration readPrinterCalibration(const QString& printerName);
+
 // Fills the printer fields of the context (CANVAS, MUOFFSETX, MUOFFSETY, MURIGHT, MUBOTTOM,
 // SCALEX, SCALEY, TOPRINTER) for the printer and a paper of the given size in micrometres, after
 // reading the printer's calibration into the program-wide PRNLEFTSHIFT, PRNTOPSHIFT, PRNSCALEX

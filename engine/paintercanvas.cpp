@@ -153,8 +153,20 @@ void PainterCanvas::applyPen()
         style = Qt::DashLine;
     else if (p.style == PenStyle::Dot)
         style = Qt::DotLine;
-    m_painter.setPen(
-        QPen(penColor(p.color), std::max(0, p.width), style, Qt::RoundCap, Qt::RoundJoin));
+    QPen qpen(penColor(p.color), std::max(0, p.width), style, Qt::RoundCap, Qt::RoundJoin);
+    if (style != Qt::SolidLine) {
+        // Qt measures a dash pattern in pen widths: the dash of a one-pixel pen on a 600 dpi
+        // printer is 0.17 mm long, and with round ends its gaps close, so a dashed or dotted box
+        // prints as a solid one. The pattern keeps the length it has on a 96 dpi screen, with flat
+        // ends.
+        const qreal unit = std::max<qreal>(1.0, m_fontPixelsPerInch / 96.0) / std::max(1, p.width);
+        qpen.setCapStyle(Qt::FlatCap);
+        if (style == Qt::DashLine)
+            qpen.setDashPattern({ 4 * unit, 2 * unit });
+        else
+            qpen.setDashPattern({ 1 * unit, 2 * unit });
+    }
+    m_painter.setPen(qpen);
     m_painterPen = PainterPen::Line;
 }
 

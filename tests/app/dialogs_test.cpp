@@ -1,5 +1,6 @@
 #include "bottombar.h"
 #include "drawcontext.h"
+#include "formcalibprn.h"
 #include "formlayout.h"
 #include "formnewpaper.h"
 #include "formscale.h"
@@ -928,6 +929,8 @@ INSTANTIATE_TEST_SUITE_P(Table, DialogWindows,
         WindowCase {
             "FormSCALE", [] { return std::make_unique<TFormSCALE>(); }, "Set page scale", false },
         WindowCase {
-            "FormSETUNITS", [] { return std::make_unique<TFormSETUNITS>(); }, "Set units", false }),
+            "FormSETUNITS", [] { return std::make_unique<TFormSETUNITS>(); }, "Set units", false },
+        WindowCase { "FormCALIBPRN", [] { return std::make_unique<TFormCALIBPRN>(); },
+            "Calibrate printer", true }),
     [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 }

@@ -474,27 +474,6 @@ TEST_F(MainWindowTest, AFailedSaveAtCloseKeepsTheProgramOpen)
     EXPECT_FALSE(settingsWritten());
 }
 
-TEST_F(MainWindowTest, UnbuiltMenuItemsStayDisabled)
-{
-    makeSheet(3, 4);
-    main->File1Click();
-    main->Template1Click();
-    main->Data1Click();
-    EXPECT_TRUE(main->Exit1->isEnabled());
-    for (QMenu* menu : { main->File1, main->Template1, main->Data1, main->Options1 })
-        for (QAction* a : menu->actions()) {
-            // Exit and the dialog commands are built; the template exists, so their rules
-            // switch them on.
-            static const QStringList built { "Exit1", "FORMATLABELS", "NEWTEMPLATE", "Editlayout1",
-                "Scale1", "Setunits1", "Openjob", "SAVEJOBAS", "CLOSEJOB", "OPENTEMPLATE",
-                "SAVETEMPLATE", "SAVETEMPLATEAS", "OPENDATA", "Softwaresettings1", "Setupprinter1",
-                "PRINTJOB", "PRINTTEMPLATE" };
-            const bool alwaysOn = built.contains(a->objectName()) || a->isSeparator();
-            EXPECT_TRUE(alwaysOn || !a->isEnabled()) << a->objectName().toStdString();
-        }
-    EXPECT_FALSE(main->About1->isEnabled());
-}
-
 TEST_F(MainWindowTest, StartUpGoesOnPastBadStoredSettings)
 {
     WRITEREGSTRING(RegKeys::Settings, RegKeys::MainScale, "abc");
@@ -576,7 +555,7 @@ namespace {
 TEST_F(MainWindowTest, WindowsAreMadeInOrderAndFoundByName)
 {
     const std::vector<QWidget*>& list = programWindows();
-    ASSERT_EQ(list.size(), 9u);
+    ASSERT_EQ(list.size(), 10u);
     EXPECT_EQ(list[0], main);
     QWidget* help = list[list.size() - 2];
     QWidget* rtfHelp = list.back();

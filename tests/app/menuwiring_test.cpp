@@ -1,4 +1,5 @@
 #include "dialogsupport.h"
+#include "formcalibprn.h"
 #include "formformat.h"
 #include "formlayout.h"
 #include "formnewpaper.h"
@@ -12,6 +13,7 @@
 #include "drawcontext.h"
 #include "job.h"
 #include "programvalues.h"
+#include "registry.h"
 #include "scripteddialog.h"
 #include "testsupport.h"
 
@@ -131,14 +133,32 @@ TEST_F(MenuWiringTest, DialogWindowsAreMadeOnceInStartUpOrder)
     for (QWidget* w : programWindows())
         names << w->objectName();
     EXPECT_EQ(names,
-        QStringList({ "FormMAIN", "FormNEWPAPER", "FormSCALE", "FormLAYOUT", "FormSETTINGS",
-            "FormSETUNITS", "FormFORMAT", "FormHELP", "FormRTFHelp" }));
+        QStringList({ "FormMAIN", "FormNEWPAPER", "FormSCALE", "FormLAYOUT", "FormCALIBPRN",
+            "FormSETTINGS", "FormSETUNITS", "FormFORMAT", "FormHELP", "FormRTFHelp" }));
     // The new paper dialog starts from the default paper that the main window set.
     EXPECT_EQ(window<TFormNEWPAPER>("FormNEWPAPER").MUWIDTH, 210000);
     EXPECT_EQ(window<TFormNEWPAPER>("FormNEWPAPER").MUHEIGHT, 297000);
     // The zoom dialog keeps the main window's limits.
     EXPECT_EQ(window<TFormSCALE>("FormSCALE").MINSCALE, TFormMAIN::MINSCALE);
     EXPECT_EQ(window<TFormSCALE>("FormSCALE").MAXSCALE, TFormMAIN::MAXSCALE);
+}
+
+TEST_F(MenuWiringTest, CalibratePrinterStoresTheCorrectionForThePrinter)
+{
+    auto& form = window<TFormCALIBPRN>("FormCALIBPRN");
+    form.printer.name = [] { return QString("Office"); };
+    modalRun() = scripted([&form](QDialog& d) {
+        EXPECT_EQ(&d, &form);
+        form.EditWIDTH->setText("101");
+        form.OKBtnClick();
+    });
+    // Offered with or without a job.
+    ASSERT_TRUE(choose(main->File1, "Calibrateprinter1"));
+    EXPECT_EQ(readRegString(RegKeys::printer("Office"), RegKeys::ScaleX, {}), "0.99009900990099");
+    EXPECT_DOUBLE_EQ(globals().PRNSCALEX, 100.0 / 101.0);
+    // It takes part in the saved window placement.
+    FNSAVEDESKTOP();
+    EXPECT_TRUE(store().keyExists(globals().REGROOT + "\\DeskTop\\FormCALIBPRN"));
 }
 
 TEST_F(MenuWiringTest, TemplateCommandsNeedATemplateWhereTheRuleSaysSo)

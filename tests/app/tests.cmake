@@ -13,6 +13,17 @@ if(TARGET vintor)
     set_tests_properties(vintor_real_window PROPERTIES TIMEOUT 120
                          ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
   endif()
+  # The main road by keyboard through the real program, from a scratch configuration; skipped
+  # (77) without Xvfb or xdotool. The pictures of its stages stay in vintor_road/.
+  add_executable(screen_grab ${CMAKE_CURRENT_LIST_DIR}/realwindow/screen_grab.cpp)
+  target_link_libraries(screen_grab PRIVATE Qt6::Gui)
+  add_test(NAME vintor_road
+           COMMAND ${CMAKE_CURRENT_LIST_DIR}/realwindow/run_vintor_road.sh
+                   $<TARGET_FILE:vintor> $<TARGET_FILE:screen_grab>
+                   $<TARGET_FILE:screenshot_check> ${PROJECT_SOURCE_DIR}/examples
+                   ${CMAKE_BINARY_DIR}/vintor_road)
+  set_tests_properties(vintor_road PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77
+                       ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
   # Window, zoom, unit, reopen list and last job kept from one run to the next, the real program
   # driven by the keyboard (xdotool, installed by tools/bootstrap.sh).
   find_program(XDOTOOL_PROGRAM xdotool)
@@ -38,4 +49,13 @@ target_link_libraries(make_sample_template PRIVATE vintor_engine)
 if(TARGET app_tests)
   target_include_directories(app_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/realwindow)
   target_compile_definitions(app_tests PRIVATE VINTOR_EXAMPLES="${PROJECT_SOURCE_DIR}/examples")
+endif()
+
+# The calibration through a real CUPS queue: the private cups-pdf scheduler of
+# tools/cups-test-queue.sh (needs root, cupsd and printer-driver-cups-pdf; skipped without them).
+if(TARGET app_tests)
+  add_test(NAME calibration_real_queue
+           COMMAND ${CMAKE_CURRENT_LIST_DIR}/realqueue/with_test_queue.sh
+                   $<TARGET_FILE:app_tests> --gtest_filter=CalibrationQueue.*)
+  set_tests_properties(calibration_real_queue PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
 endif()

@@ -1,0 +1,43 @@
+#include "calibrationprinter.h"
+
+#include "currentprinter.h"
+#include "mainwindow.h"
+#include "programvalues.h"
+#include "spool.h"
+
+#include <QPageSize>
+#include <QPrinterInfo>
+
+namespace {
+// The paper the queue prints on when nothing else is asked for, upright, in micrometres.
+QSize defaultPaper(const QString& queue)
+{
+    const QPageSize size = QPrinterInfo::printerInfo(queue).defaultPageSize();
+    if (size.isValid()) {
+        const QSizeF mm = size.size(QPageSize::Millimeter);
+        const QSize mu(qRound(mm.width() * 1000.0), qRound(mm.height() * 1000.0));
+        if (mu.width() > 0 && mu.height() > 0)
+            return mu;
+    }
+    return { globals().DEFAULTPAPERWIDTH, globals().DEFAULTPAPERHEIGHT };
+}
+}
+
+CalibrationPrinter currentCalibrationPrinter()
+{
+    CalibrationPrinter p;
+    p.name = [] { return currentPrinterName(); };
+    p.isPrinting = [] { return FormMAIN && FormMAIN->isPrinting(); };
+    p.printPage = [](const std::function<void(const PrinterDescription&)>& draw) {
+        const QString queue = currentPrinterName();
+        const QSize paper = defaultPaper(queue);
+        PrintTarget target
+            = printerTarget(queue, paper.width(), paper.height(), currentPrinterOrientation());
+        target.title = QStringLiteral("Calibration page");
+        return printPages(target, 1, [&](const PrinterDescription& printer, qint32) {
+            draw(printer);
+            return QString();
+        }) == PrintOutcome::Printed;
+    };
+    return p;
+}
