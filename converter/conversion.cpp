@@ -69,7 +69,7 @@ QString buildLabelText(const CsvTable& table, const QList<int>& order, const QLi
         for (const Group& group : groups) {
             room += 2;
             for (int column : group)
-                room += table.cell(row, column).size() + 1;
+                room += table.cellRoom(row, column) + 1;
         }
     }
     text.reserve(room);
@@ -79,12 +79,14 @@ QString buildLabelText(const CsvTable& table, const QList<int>& order, const QLi
         for (const Group& group : groups) {
             const qsizetype lineStart = text.size();
             for (int column : group) {
-                const QStringView cell = table.cell(row, column);
-                if (cell.isEmpty())
-                    continue;
-                if (text.size() > lineStart)
+                // The blank goes in first and comes out again when the cell is empty.
+                const qsizetype before = text.size();
+                if (before > lineStart)
                     text += u' ';
-                text += cell;
+                const qsizetype start = text.size();
+                table.appendCell(text, row, column);
+                if (text.size() == start)
+                    text.truncate(before);
             }
             if (text.size() > lineStart) {
                 text += lineEnd;

@@ -20,7 +20,7 @@ QStringList row(const CsvTable& table, int r)
 {
     QStringList cells;
     for (int c = 0; c < table.columnCount(); ++c)
-        cells << table.cell(r, c).toString();
+        cells << table.cell(r, c);
     return cells;
 }
 
@@ -98,8 +98,7 @@ TEST(ReadCsv, Windows1252File)
 {
     const Read r = read("Name\r\nJos\xE9 M\xFCller \x80\r\n");
     ASSERT_EQ(r.result, CsvOpenResult::Ok);
-    EXPECT_EQ(
-        r.table.cell(0, 0).toString(), QString::fromUtf8("Jos\xC3\xA9 M\xC3\xBCller \xE2\x82\xAC"));
+    EXPECT_EQ(r.table.cell(0, 0), QString::fromUtf8("Jos\xC3\xA9 M\xC3\xBCller \xE2\x82\xAC"));
 }
 
 TEST(CsvTable, EditsAndBlank)
