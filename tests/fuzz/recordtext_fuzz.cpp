@@ -8,6 +8,27 @@
 
 #include <cstdint>
 
+namespace {
+
+// Ends the run when the texts differ, showing the first lines that do.
+void checkSame(const QStringList& got, const QStringList& wanted, const char* what)
+{
+    if (got == wanted)
+        return;
+    for (qsizetype i = 0; i < std::max(got.size(), wanted.size()); ++i) {
+        const QString a = got.value(i, QStringLiteral("<none>"));
+        const QString b = wanted.value(i, QStringLiteral("<none>"));
+        if (a != b) {
+            std::fprintf(stderr, "line %lld: \"%s\" instead of \"%s\"\n", (long long)i,
+                qPrintable(a), qPrintable(b));
+            break;
+        }
+    }
+    fuzzCheck(false, what);
+}
+
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -19,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzzCheck(position > before && position <= bytes.size(), "a record moves on");
             const QByteArray record = textToRecord(lines);
             qsizetype again = 0;
-            fuzzCheck(recordToText(record, again) == lines, "the text form reads back");
+            checkSame(recordToText(record, again), lines, "the text form reads back");
         }
     } catch (const StreamError&) {
     }
@@ -30,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const QStringList text = recordToText(record, at);
         fuzzCheck(at == record.size(), "one record read whole");
         qsizetype again = 0;
-        fuzzCheck(recordToText(textToRecord(text), again) == text, "the written text reads back");
+        checkSame(recordToText(textToRecord(text), again), text, "the written text reads back");
     } catch (const StreamError&) {
     }
     // The comma text of the settings, as the font text uses it.
