@@ -98,7 +98,8 @@ TEST(BuildLabelText, AWideHeaderTakesLinearTime)
     clock.start();
     const QString lines = buildLabelText(t, fileOrder(t), own);
     const QString joined = buildLabelText(t, fileOrder(t), one);
-    EXPECT_LT(clock.elapsed(), 500);
+    // A tenth of a second alone, seconds on a loaded machine; looked up column by column, 13 s.
+    EXPECT_LT(clock.elapsed(), 4000);
     EXPECT_EQ(lines.count(u'\n'), fields + 1);
     EXPECT_TRUE(lines.startsWith("v0\r\nv1\r\n"));
     EXPECT_TRUE(lines.endsWith(QString("v%1\r\n\r\n").arg(fields - 1)));
