@@ -38,12 +38,20 @@ void appendUtf8(QByteArray& out, QStringView text)
     }
 }
 
+// A decoder that keeps every character: QString::fromUtf8 drops a U+FEFF at the start, which in
+// a cell or a line is text like any other.
+QStringDecoder keepingUtf8()
+{
+    return QStringDecoder(QStringDecoder::Utf8,
+        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+}
+
 // Appends UTF-8 bytes as text; most cells are ASCII, which needs no decoder.
 void appendText(QString& out, QByteArrayView bytes)
 {
     for (char c : bytes) {
         if (static_cast<unsigned char>(c) >= 0x80) {
-            out += QString::fromUtf8(bytes);
+            out += keepingUtf8().decode(bytes);
             return;
         }
     }
@@ -198,9 +206,8 @@ CsvOpenResult readCsv(const QByteArray& bytes, const FieldsmithOptions& options,
     if (view.startsWith("\xEF\xBB\xBF"))
         view = view.sliced(3);
     const bool utf8 = isUtf8(view);
-    // One decoder in file order, so that a byte-order mark is dropped only at the very start, as
-    // a decoder of the whole file drops it.
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    // Only the one byte-order mark at the very start is skipped (above); any other U+FEFF is kept.
+    QStringDecoder decoder = keepingUtf8();
     const auto decode = [&](QByteArrayView line) {
         return utf8 ? QString(decoder.decode(line)) : decodeWindows1252(line);
     };

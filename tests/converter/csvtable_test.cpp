@@ -102,7 +102,7 @@ TEST(ReadCsv, Windows1252File)
 }
 
 // The file is decoded line by line and checked for UTF-8 in pieces of a megabyte: a character
-// across a piece's end, a byte that breaks UTF-8 far into the file, a second byte-order mark and
+// across a piece's end, a byte that breaks UTF-8 far into the file, a U+FEFF after the start and
 // characters beyond the Basic Multilingual Plane decide as a decoding of the whole file would.
 TEST(ReadCsv, EncodingIsDecidedForTheWholeFile)
 {
@@ -117,10 +117,10 @@ TEST(ReadCsv, EncodingIsDecidedForTheWholeFile)
             QString::fromUtf8("\xE2\x82\xAC\xF0\x9F\x98\x80") },
         { "a broken byte far in", "A\n\xC3\xA9\n" + filler + filler + "\n\xE9\n",
             QString::fromUtf8("\xC3\xA9") },
-        { "byte-order marks",
-            "\xEF\xBB\xBF\xEF\xBB\xBF"
+        { "a byte-order mark within",
+            "\xEF\xBB\xBF"
             "A\n\xEF\xBB\xBFq\n",
-            QString::fromUtf8("\xEF\xBB\xBFq") },
+            QChar(0xFEFF) + QString("q") },
         { "a cut sequence at the end", "A\nb\n\xE2\x82",
             QString::fromUtf8("\xC3\xA2\xE2\x80\x9A") },
     };
