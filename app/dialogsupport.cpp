@@ -12,9 +12,16 @@
 #include <cmath>
 #include <limits>
 
-int showModal(QDialog& dialog, const ModalExec& exec)
+ModalExec& modalRun()
 {
-    return exec ? exec(dialog) : dialog.exec();
+    static ModalExec run;
+    return run;
+}
+
+int showModal(QDialog& dialog)
+{
+    const ModalExec& run = modalRun();
+    return run ? run(dialog) : dialog.exec();
 }
 
 QString muToCurrentUnitText(Micrometre mu) { return formatNumber(FNMUTOCURRENTUNIT(mu)); }

@@ -12,12 +12,15 @@ class QDialog;
 class QPushButton;
 class QWidget;
 
-// How a command shows its dialog modally and learns the result (QDialog::Accepted or Rejected).
-// Empty means the dialog's own exec(). Tests put in a script that shows the dialog without
-// blocking, fills its edits, presses its buttons through their click handlers and returns
-// dialog.result().
+// How the program shows a dialog modally and learns the result (QDialog::Accepted or Rejected).
+// Every dialog of the program, its file dialogs and choosers included, is shown through
+// showModal, so that one seam decides how: empty means the dialog's own exec(). Tests put in a
+// script that shows the dialog without blocking, fills its edits, presses its buttons through
+// their click handlers and returns dialog.result(); one script can answer a whole chain of
+// dialogs by looking at which dialog it was given.
 using ModalExec = std::function<int(QDialog&)>;
-int showModal(QDialog& dialog, const ModalExec& exec);
+ModalExec& modalRun();
+int showModal(QDialog& dialog);
 
 // A length as the dialogs show it: micrometres in the current unit, in plain decimals.
 QString muToCurrentUnitText(Micrometre mu);

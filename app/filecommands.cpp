@@ -1,5 +1,7 @@
 #include "filecommands.h"
 
+#include "dialogsupport.h"
+
 #include "commandline.h"
 #include "mainwindow.h"
 
@@ -96,7 +98,7 @@ bool saveFileAs(FileKind kind)
     }
     const QString bare = FILENAMENOEXT(current);
     const QString proposed = bare.isEmpty() ? QString() : bare + v.extension;
-    const QString chosen = saveDialog()(
+    const QString chosen = runSaveDialog(
         kind == FileKind::Job ? QStringLiteral("Save job") : QStringLiteral("Save template"),
         folder, proposed, v.filter, v.suffix);
     if (chosen.isEmpty())
@@ -111,21 +113,18 @@ Prompt::Button askYesNoCancel(const QString& text)
 }
 }
 
-SaveDialog& saveDialog()
+QString runSaveDialog(const QString& caption, const QString& folder, const QString& proposed,
+    const QString& filter, const QString& suffix)
 {
-    static SaveDialog dialog
-        = [](const QString& caption, const QString& folder, const QString& proposed,
-              const QString& filter, const QString& suffix) {
-              QFileDialog d(FormMAIN, caption, folder, filter);
-              d.setAcceptMode(QFileDialog::AcceptSave);
-              d.setDefaultSuffix(suffix);
-              if (!proposed.isEmpty())
-                  d.selectFile(proposed);
-              return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty()
-                  ? d.selectedFiles().first()
-                  : QString();
-          };
-    return dialog;
+    QFileDialog d(FormMAIN, caption, folder, filter);
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    d.setDefaultSuffix(suffix);
+    if (!proposed.isEmpty())
+        d.selectFile(proposed);
+    return showModal(d) == QDialog::Accepted && !d.selectedFiles().isEmpty()
+        ? d.selectedFiles().first()
+        : QString();
 }
 
 bool SAVEJOBFILE(const QString& path) { return saveFile(FileKind::Job, path); }

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <functional>
-
 // The routines that open and save the current job's files, as the start-up, the close request and
 // the preview's "Reload data" use them. Each takes a path; the menu commands with their open
 // dialogs come with the file menus.
@@ -32,8 +30,7 @@ bool OPENTEMPLATEFILE(const QString& path);
 // not load is logged (code 8) and keeps its name.
 bool OPENDATAFILE(const QString& path);
 
-// The save dialog: caption, start folder, proposed name, filter, default extension. Returns the
-// chosen path, empty for Cancel. Tests replace it.
-using SaveDialog = std::function<QString(
-    const QString&, const QString&, const QString&, const QString&, const QString&)>;
-SaveDialog& saveDialog();
+// The save dialog (caption, start folder, proposed name, filter, default extension), shown
+// through the program's modal seam. Returns the chosen path, empty for Cancel.
+QString runSaveDialog(const QString& caption, const QString& folder, const QString& proposed,
+    const QString& filter, const QString& suffix);

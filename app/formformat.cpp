@@ -1,5 +1,7 @@
 #include "formformat.h"
 
+#include "dialogsupport.h"
+
 #include "bottombar.h"
 #include "canvas.h"
 #include "fontwrapper.h"
@@ -232,7 +234,6 @@ void LabelFontDialog::takeChoice()
 
 TFormFORMAT::TFormFORMAT(QWidget* parent)
     : TBaseFormOf<QDialog>(parent)
-    , m_runModal([](QDialog& dialog) { return dialog.exec(); })
 {
     setObjectName(QStringLiteral("FormFORMAT"));
     setWindowTitle(QStringLiteral("Format labels"));
@@ -429,15 +430,9 @@ TFormFORMAT::TFormFORMAT(QWidget* parent)
     setBorderColor(0);
 }
 
-int TFormFORMAT::ShowModal() { return m_runModal(*this); }
-
-void TFormFORMAT::setModalRunner(ModalRunner runner)
-{
-    if (runner)
-        m_runModal = std::move(runner);
-    else
-        m_runModal = [](QDialog& dialog) { return dialog.exec(); };
-}
+// The dialog and the font, colour and picture dialogs it opens all run through the program's
+// one modal seam, so that tests answer each of them.
+int TFormFORMAT::ShowModal() { return showModal(*this); }
 
 void TFormFORMAT::FormShow()
 {
@@ -569,7 +564,7 @@ void TFormFORMAT::ButtonFONTClick()
 {
     // The dialog starts from the working font, not from a choice cancelled earlier.
     FontDialog1->setLabelFont(FontDialog1->labelFont());
-    if (m_runModal(*FontDialog1) == QDialog::Accepted)
+    if (showModal(*FontDialog1) == QDialog::Accepted)
         FontDialog1->takeChoice();
 }
 
@@ -577,7 +572,7 @@ void TFormFORMAT::ButtonBORDERCOLORClick()
 {
     const QColor shown = storedColorToQColor(m_borderColor);
     ColorDialogBORDER->setCurrentColor(shown);
-    if (m_runModal(*ColorDialogBORDER) != QDialog::Accepted)
+    if (showModal(*ColorDialogBORDER) != QDialog::Accepted)
         return;
     const QColor chosen = ColorDialogBORDER->currentColor();
     // The same colour keeps its stored form (a system colour stays one).
@@ -593,7 +588,7 @@ void TFormFORMAT::ButtonPicBrowseClick()
         QDir().mkpath(folder); // when this fails the dialog is sent there all the same
         OpenPictureDialog1->setDirectory(folder);
     }
-    if (m_runModal(*OpenPictureDialog1) != QDialog::Accepted)
+    if (showModal(*OpenPictureDialog1) != QDialog::Accepted)
         return;
     const QString path = OpenPictureDialog1->selectedFiles().value(0);
     if (path.isEmpty() || !CURRENTJOB)

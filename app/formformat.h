@@ -24,11 +24,6 @@ class QRadioButton;
 class QStatusBar;
 class TJOB;
 
-// Every modal dialog of the label format dialog (the dialog itself and the font, colour and
-// picture dialogs it opens) is run through one of these, so that tests can set a dialog's choice
-// and answer without a modal loop. It returns QDialog::Accepted or QDialog::Rejected.
-using ModalRunner = std::function<int(QDialog& dialog)>;
-
 // The font of a label format shown in and taken back from a QFontDialog. QFont knows neither the
 // character set nor the pitch of the stored font, and a family or size the font dialog cannot
 // show exactly is shown by its nearest match; so only what the user changed in the dialog
@@ -91,10 +86,6 @@ public:
     // Shows the dialog modally through the modal runner (exec() unless replaced); returns
     // QDialog::Accepted when it ended with OK.
     int ShowModal();
-    // Replaces how this dialog and its font, colour and picture dialogs are run (tests); nullptr
-    // puts exec() back. Given this dialog, a runner shows it (which refills it), works it and
-    // returns its result().
-    void setModalRunner(ModalRunner runner);
 
     // Fills the controls from CURRENTJOB (nothing without a job); runs before every show.
     void FormShow() override;
@@ -181,7 +172,6 @@ private:
     qint32 m_borderColor = 0;
     QString m_picName;
     bool m_picFolderGiven = false; // the picture dialog got its start folder (first browse)
-    ModalRunner m_runModal;
     QButtonGroup* m_textVert = nullptr;
     QButtonGroup* m_textHoriz = nullptr;
     QButtonGroup* m_justify = nullptr;

@@ -220,10 +220,10 @@ void TFormLAYOUT::OKBtnClick()
 
 void TFormLAYOUT::CancelBtnClick() { done(QDialog::Rejected); }
 
-bool runEditLayout(TFormLAYOUT& dialog, TJOB& job, const ModalExec& exec)
+bool runEditLayout(TFormLAYOUT& dialog, TJOB& job)
 {
     dialog.FILL(job.TEMPLATE());
-    if (showModal(dialog, exec) != QDialog::Accepted)
+    if (showModal(dialog) != QDialog::Accepted)
         return false;
     TTEMPLATE& t = job.TEMPLATE();
     dialog.STORE(t);

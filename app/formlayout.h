@@ -89,4 +89,4 @@ private:
 // Template > Edit layout (only when the job has a template): fills the dialog from the job's
 // template and shows it; on OK stores the layout into the template and marks template and job
 // changed. Returns true when it did; the caller then redraws the preview (UPDATEPREVIEW).
-bool runEditLayout(TFormLAYOUT& dialog, TJOB& job, const ModalExec& exec = {});
+bool runEditLayout(TFormLAYOUT& dialog, TJOB& job);

@@ -153,9 +153,9 @@ void TFormNEWPAPER::OKBtnClick()
 
 void TFormNEWPAPER::CancelBtnClick() { done(QDialog::Rejected); }
 
-bool runNewTemplate(TFormNEWPAPER& dialog, TJOB& job, const ModalExec& exec)
+bool runNewTemplate(TFormNEWPAPER& dialog, TJOB& job)
 {
-    if (showModal(dialog, exec) != QDialog::Accepted)
+    if (showModal(dialog) != QDialog::Accepted)
         return false;
     job.MAKENEWTEMPLATE(dialog.MUWIDTH, dialog.MUHEIGHT);
     return true;

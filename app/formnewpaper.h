@@ -53,4 +53,4 @@ private:
 // Template > New: shows the dialog; on OK the job gets a fresh template of the chosen paper (both
 // changed flags set) without asking to save the one it replaces. Returns true when it did; the
 // caller then re-lays the preview (SIZEPAPER) and redraws it (UPDATEPREVIEW).
-bool runNewTemplate(TFormNEWPAPER& dialog, TJOB& job, const ModalExec& exec = {});
+bool runNewTemplate(TFormNEWPAPER& dialog, TJOB& job);

@@ -153,7 +153,4 @@ void TFormSCALE::OKBtnClick()
 
 void TFormSCALE::CancelBtnClick() { done(QDialog::Rejected); }
 
-bool runScale(TFormSCALE& dialog, const ModalExec& exec)
-{
-    return showModal(dialog, exec) == QDialog::Accepted;
-}
+bool runScale(TFormSCALE& dialog) { return showModal(dialog) == QDialog::Accepted; }

@@ -67,4 +67,4 @@ protected:
 
 // Options > Scale: shows the dialog; returns true when OK set the zoom, after which the caller
 // re-lays the preview (SIZEPAPER) and redraws it (UPDATEPREVIEW).
-bool runScale(TFormSCALE& dialog, const ModalExec& exec = {});
+bool runScale(TFormSCALE& dialog);

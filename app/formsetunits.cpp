@@ -74,8 +74,8 @@ void TFormSETUNITS::OKBtnClick()
 
 void TFormSETUNITS::CancelBtnClick() { done(QDialog::Rejected); }
 
-bool runSetUnits(TFormSETUNITS& dialog, const ModalExec& exec)
+bool runSetUnits(TFormSETUNITS& dialog)
 {
     const TUnits before = globals().CURRENTUNITS;
-    return showModal(dialog, exec) == QDialog::Accepted && globals().CURRENTUNITS != before;
+    return showModal(dialog) == QDialog::Accepted && globals().CURRENTUNITS != before;
 }

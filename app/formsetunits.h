@@ -35,4 +35,4 @@ protected:
 
 // Options > Set units: shows the dialog. Returns true when OK changed the current unit. Nothing is
 // redrawn either way.
-bool runSetUnits(TFormSETUNITS& dialog, const ModalExec& exec = {});
+bool runSetUnits(TFormSETUNITS& dialog);

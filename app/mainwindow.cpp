@@ -765,7 +765,7 @@ void TFormMAIN::FORMATLABELSClick()
 void TFormMAIN::NEWTEMPLATEClick()
 {
     auto* form = programWindow<TFormNEWPAPER>("FormNEWPAPER");
-    if (form && CURRENTJOB && runNewTemplate(*form, *CURRENTJOB, dialogExec)) {
+    if (form && CURRENTJOB && runNewTemplate(*form, *CURRENTJOB)) {
         SIZEPAPER();
         UPDATEPREVIEW();
     }
@@ -774,15 +774,14 @@ void TFormMAIN::NEWTEMPLATEClick()
 void TFormMAIN::Editlayout1Click()
 {
     auto* form = programWindow<TFormLAYOUT>("FormLAYOUT");
-    if (form && CURRENTJOB && CURRENTJOB->TEMPLATEEXISTS()
-        && runEditLayout(*form, *CURRENTJOB, dialogExec))
+    if (form && CURRENTJOB && CURRENTJOB->TEMPLATEEXISTS() && runEditLayout(*form, *CURRENTJOB))
         UPDATEPREVIEW();
 }
 
 void TFormMAIN::Scale1Click()
 {
     auto* form = programWindow<TFormSCALE>("FormSCALE");
-    if (form && runScale(*form, dialogExec)) {
+    if (form && runScale(*form)) {
         SIZEPAPER();
         UPDATEPREVIEW();
     }
@@ -791,7 +790,7 @@ void TFormMAIN::Scale1Click()
 void TFormMAIN::Setunits1Click()
 {
     if (auto* form = programWindow<TFormSETUNITS>("FormSETUNITS"))
-        runSetUnits(*form, dialogExec);
+        runSetUnits(*form);
 }
 
 void TFormMAIN::setCountEdits(qint32 startLabel, qint32 repeat)

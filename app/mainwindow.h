@@ -94,9 +94,6 @@ public:
     void Editlayout1Click();
     void Scale1Click();
     void Setunits1Click();
-    // How the new paper, layout, scale and units dialogs are shown modally; empty is their own
-    // exec(). The label format dialog has its own runner (TFormFORMAT::setModalRunner).
-    ModalExec dialogExec;
     // Shows a job's start label and repeat count in their edits.
     void setCountEdits(qint32 startLabel, qint32 repeat);
 

@@ -26,6 +26,28 @@
 #include <memory>
 
 namespace {
+// The dialog commands with a script as the modal run, for the length of one call.
+bool runNewTemplate(TFormNEWPAPER& d, TJOB& job, ModalExec script)
+{
+    ScopedModalRun run(std::move(script));
+    return ::runNewTemplate(d, job);
+}
+bool runEditLayout(TFormLAYOUT& d, TJOB& job, ModalExec script)
+{
+    ScopedModalRun run(std::move(script));
+    return ::runEditLayout(d, job);
+}
+bool runScale(TFormSCALE& d, ModalExec script)
+{
+    ScopedModalRun run(std::move(script));
+    return ::runScale(d);
+}
+bool runSetUnits(TFormSETUNITS& d, ModalExec script)
+{
+    ScopedModalRun run(std::move(script));
+    return ::runSetUnits(d);
+}
+
 // A show, the script, and the dialog stays open for the test to look at.
 void showAnd(QDialog& d, const std::function<void()>& script = {})
 {

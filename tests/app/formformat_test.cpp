@@ -1,3 +1,4 @@
+#include "dialogsupport.h"
 #include "formformat.h"
 
 #include "testsupport.h"
@@ -51,8 +52,7 @@ protected:
         CURRENTJOB = job.get();
         form = std::make_unique<TFormFORMAT>();
         form->OpenPictureDialog1->setOption(QFileDialog::DontUseNativeDialog);
-        form->setModalRunner(
-            [this](QDialog& d) { return child ? child(d) : int(QDialog::Rejected); });
+        modalRun() = [this](QDialog& d) { return child ? child(d) : int(QDialog::Rejected); };
     }
     void TearDown() override
     {
@@ -320,7 +320,7 @@ TEST_F(FormFormatTest, OkWithoutChangesMarksTheJobChangedAndInInchesMovesTheBord
 
 TEST_F(FormFormatTest, ShowModalRunsTheDialogModallyUntilOk)
 {
-    form->setModalRunner(nullptr); // the real modal loop
+    modalRun() = nullptr; // the real modal loop
     form->EditBLEFT->setText("9"); // a show refills it
     QTimer::singleShot(0, form.get(), [this] {
         EXPECT_EQ(form->EditBLEFT->text(), "2");

@@ -1,3 +1,4 @@
+#include "dialogsupport.h"
 #include "filecommands.h"
 #include "mainwindow.h"
 #include "paperimage.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFile>
 #include <QFileDevice>
 #include <QLineEdit>
@@ -37,11 +39,9 @@ protected:
         softwareSwitches() = SoftwareSwitches();
         PREVIEWCONTEXT = TDRAWCONTEXT();
         // No file dialog may wait for an answer in a test: it is cancelled.
-        m_oldSaveDialog = saveDialog();
-        saveDialog() = [this](const QString& caption, const QString&, const QString&,
-                           const QString&, const QString&) {
-            saveDialogs << caption;
-            return QString();
+        modalRun() = [this](QDialog& d) {
+            saveDialogs << d.windowTitle();
+            return int(QDialog::Rejected);
         };
         makeWindows();
     }
@@ -59,7 +59,7 @@ protected:
     void TearDown() override
     {
         windows.reset();
-        saveDialog() = m_oldSaveDialog;
+        modalRun() = nullptr;
         EngineTest::TearDown();
     }
 
@@ -116,7 +116,6 @@ protected:
     QStringList saveDialogs;
 
 private:
-    SaveDialog m_oldSaveDialog;
 };
 
 TEST_F(MainWindowTest, PreviewBitmapIsThePaperAtTheZoom)

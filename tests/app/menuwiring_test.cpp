@@ -1,3 +1,4 @@
+#include "dialogsupport.h"
 #include "formformat.h"
 #include "formlayout.h"
 #include "formnewpaper.h"
@@ -143,14 +144,10 @@ TEST_F(MenuWiringTest, DialogWindowsAreMadeOnceInStartUpOrder)
 TEST_F(MenuWiringTest, TemplateCommandsNeedATemplateWhereTheRuleSaysSo)
 {
     // An empty job: new template, zoom and units are offered; layout and format are not.
-    main->dialogExec = [](QDialog&) -> int {
+    modalRun() = [](QDialog&) -> int {
         ADD_FAILURE() << "no dialog expected";
         return QDialog::Rejected;
     };
-    window<TFormFORMAT>("FormFORMAT").setModalRunner([](QDialog&) -> int {
-        ADD_FAILURE() << "no dialog expected";
-        return QDialog::Rejected;
-    });
     EXPECT_FALSE(choose(main->Template1, "Editlayout1"));
     EXPECT_FALSE(choose(main->File1, "FORMATLABELS"));
     emit main->Template1->aboutToShow();
@@ -167,7 +164,7 @@ TEST_F(MenuWiringTest, NewTemplateMakesThePaperAndRedraws)
     const TTEMPLATE* before = &CURRENTJOB->TEMPLATE();
 
     markPreview();
-    main->dialogExec = scripted([&form](QDialog& d) {
+    modalRun() = scripted([&form](QDialog& d) {
         EXPECT_EQ(&d, &form);
         form.CancelBtnClick();
     });
@@ -177,7 +174,7 @@ TEST_F(MenuWiringTest, NewTemplateMakesThePaperAndRedraws)
     EXPECT_FALSE(CURRENTJOB->ALTERED());
     EXPECT_TRUE(previewUntouched());
 
-    main->dialogExec = scripted([&form](QDialog&) {
+    modalRun() = scripted([&form](QDialog&) {
         form.ComboBoxPAPERChange(1); // A4 landscape
         form.OKBtnClick();
     });
@@ -203,7 +200,7 @@ TEST_F(MenuWiringTest, EditLayoutStoresIntoTheTemplateAndRedraws)
     };
 
     markPreview();
-    main->dialogExec = scripted([&](QDialog&) {
+    modalRun() = scripted([&](QDialog&) {
         EXPECT_EQ(form.EditNUMACROSS->text(), "2"); // filled from the job's template
         setEdits({ "3", "4", "5", "5", "50", "40", "2", "2" });
         form.CancelBtnClick();
@@ -213,7 +210,7 @@ TEST_F(MenuWiringTest, EditLayoutStoresIntoTheTemplateAndRedraws)
     EXPECT_FALSE(CURRENTJOB->ALTERED());
     EXPECT_TRUE(previewUntouched());
 
-    main->dialogExec = scripted([&](QDialog&) {
+    modalRun() = scripted([&](QDialog&) {
         setEdits({ "3", "4", "5", "5", "50", "40", "2", "2" });
         form.OKBtnClick();
     });
@@ -235,7 +232,7 @@ TEST_F(MenuWiringTest, ScaleSetsTheZoomAndLaysThePreviewOut)
     const QSize before = main->ImagePAPER->bitmap().size();
 
     markPreview();
-    main->dialogExec = scripted([&form](QDialog&) {
+    modalRun() = scripted([&form](QDialog&) {
         form.TrackBarSCALE->setValue(50);
         form.CancelBtnClick();
     });
@@ -243,7 +240,7 @@ TEST_F(MenuWiringTest, ScaleSetsTheZoomAndLaysThePreviewOut)
     EXPECT_EQ(PREVIEWCONTEXT.FONTSCALE, 1.0);
     EXPECT_TRUE(previewUntouched());
 
-    main->dialogExec = scripted([&form](QDialog&) {
+    modalRun() = scripted([&form](QDialog&) {
         form.TrackBarSCALE->setValue(50);
         form.OKBtnClick();
     });
@@ -262,14 +259,14 @@ TEST_F(MenuWiringTest, SetUnitsChangesTheUnitOnlyOnOk)
     auto& form = window<TFormSETUNITS>("FormSETUNITS");
 
     markPreview();
-    main->dialogExec = scripted([&form](QDialog&) {
+    modalRun() = scripted([&form](QDialog&) {
         form.RBINCHES->setChecked(true);
         form.CancelBtnClick();
     });
     ASSERT_TRUE(choose(main->Options1, "Setunits1"));
     EXPECT_EQ(globals().CURRENTUNITS, 0);
 
-    main->dialogExec = scripted([&form](QDialog&) {
+    modalRun() = scripted([&form](QDialog&) {
         form.RBINCHES->setChecked(true);
         form.OKBtnClick();
     });
@@ -281,7 +278,7 @@ TEST_F(MenuWiringTest, SetUnitsChangesTheUnitOnlyOnOk)
 
     // The next dialog shows its lengths in the new unit.
     auto& layout = window<TFormLAYOUT>("FormLAYOUT");
-    main->dialogExec = scripted([&layout](QDialog&) {
+    modalRun() = scripted([&layout](QDialog&) {
         EXPECT_EQ(layout.EditLABELWIDTH->text(), "2.362");
         layout.CancelBtnClick();
     });
@@ -295,20 +292,20 @@ TEST_F(MenuWiringTest, FormatLabelsStoresTheFormatAndRedraws)
     const Micrometre leftBefore = CURRENTJOB->JOBINFO().MUBORDERLEFT;
 
     markPreview();
-    form.setModalRunner(scripted([&form](QDialog& d) {
+    modalRun() = scripted([&form](QDialog& d) {
         EXPECT_EQ(&d, &form);
         form.EditBLEFT->setText("7");
         form.reject();
-    }));
+    });
     ASSERT_TRUE(choose(main->File1, "FORMATLABELS"));
     EXPECT_EQ(CURRENTJOB->JOBINFO().MUBORDERLEFT, leftBefore);
     EXPECT_FALSE(CURRENTJOB->ALTERED());
     EXPECT_TRUE(previewUntouched());
 
-    form.setModalRunner(scripted([&form](QDialog&) {
+    modalRun() = scripted([&form](QDialog&) {
         form.EditBLEFT->setText("7");
         form.ButtonOKClick();
-    }));
+    });
     ASSERT_TRUE(choose(main->File1, "FORMATLABELS"));
     EXPECT_EQ(CURRENTJOB->JOBINFO().MUBORDERLEFT, 7000);
     EXPECT_TRUE(CURRENTJOB->ALTERED());

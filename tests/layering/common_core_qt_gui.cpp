@@ -1,0 +1,2 @@
+// The shared core is Qt Core only.
+#include <QImage>

@@ -1,0 +1,2 @@
+// The shared windows sit above the engine.
+#include "messageboxprompt.h"

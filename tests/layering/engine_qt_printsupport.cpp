@@ -1,0 +1,2 @@
+// Printing belongs to the program, not to the engine.
+#include <QPrinter>

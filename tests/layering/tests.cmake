@@ -1,0 +1,28 @@
+# The layers of the tree, checked by the compiler: a source compiled with exactly one library's
+# include path must find what the library may use and must not find a header of a layer above it.
+# The link checks at configure time catch a library on the link line; these catch an include.
+set(layering_dir ${CMAKE_CURRENT_LIST_DIR})
+
+# vintor_include_probe(name target source [MISSING header])
+# Without MISSING the source must compile; with it the compiler must fail for want of that header.
+function(vintor_include_probe name target source)
+  cmake_parse_arguments(P "" "MISSING" "" ${ARGN})
+  add_test(NAME layering.${name}
+    COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -fPIC -fsyntax-only
+            "-I$<JOIN:$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>,;-I>"
+            ${layering_dir}/${source}
+    COMMAND_EXPAND_LISTS)
+  if(P_MISSING)
+    string(REPLACE "." "\\." missing "${P_MISSING}")
+    set_tests_properties(layering.${name} PROPERTIES
+      PASS_REGULAR_EXPRESSION "fatal error: ${missing}: No such file or directory")
+  endif()
+endfunction()
+
+vintor_include_probe(engine_headers vintor_engine engine_headers.cpp)
+vintor_include_probe(engine_no_common_widgets vintor_engine engine_common_widgets.cpp
+                     MISSING messageboxprompt.h)
+vintor_include_probe(engine_no_qt_widgets vintor_engine engine_qt_widgets.cpp MISSING QWidget)
+vintor_include_probe(engine_no_qt_printsupport vintor_engine engine_qt_printsupport.cpp
+                     MISSING QPrinter)
+vintor_include_probe(common_core_no_qt_gui vintor_common_core common_core_qt_gui.cpp MISSING QImage)
