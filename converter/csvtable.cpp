@@ -1,6 +1,7 @@
 #include "csvtable.h"
 
 #include "csvtext.h"
+#include "regularfile.h"
 #include "textcodec.h"
 
 #include <QStringDecoder>
@@ -248,4 +249,12 @@ CsvOpenResult readCsv(const QByteArray& bytes, const FieldsmithOptions& options,
         table.appendRow(line, options.delimiter);
     } while (reader.next(lineBytes));
     return CsvOpenResult::Ok;
+}
+
+CsvOpenResult openCsvFile(const QString& path, const FieldsmithOptions& options, CsvTable& table)
+{
+    QByteArray bytes;
+    if (readRegularFile(path, bytes) != FileRead::Done)
+        return CsvOpenResult::CannotOpen;
+    return readCsv(bytes, options, table);
 }

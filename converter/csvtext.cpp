@@ -103,14 +103,6 @@ bool numberEqualNames(QStringList& names)
 
 }
 
-QString decodeText(const QByteArray& bytes)
-{
-    QByteArrayView view(bytes);
-    if (view.startsWith("\xEF\xBB\xBF"))
-        view = view.sliced(3);
-    return decodeUtf8OrWindows1252(view);
-}
-
 bool isUtf8(QByteArrayView bytes)
 {
     // In pieces of about a megabyte, each cut before a byte that starts a character (or is no

@@ -131,8 +131,8 @@ TEST_F(MenuWiringTest, DialogWindowsAreMadeOnceInStartUpOrder)
     for (QWidget* w : programWindows())
         names << w->objectName();
     EXPECT_EQ(names,
-        QStringList({ "FormMAIN", "FormNEWPAPER", "FormSCALE", "FormLAYOUT", "FormSETUNITS",
-            "FormFORMAT", "FormHELP", "FormRTFHelp" }));
+        QStringList({ "FormMAIN", "FormNEWPAPER", "FormSCALE", "FormLAYOUT", "FormSETTINGS",
+            "FormSETUNITS", "FormFORMAT", "FormHELP", "FormRTFHelp" }));
     // The new paper dialog starts from the default paper that the main window set.
     EXPECT_EQ(window<TFormNEWPAPER>("FormNEWPAPER").MUWIDTH, 210000);
     EXPECT_EQ(window<TFormNEWPAPER>("FormNEWPAPER").MUHEIGHT, 297000);
