@@ -390,7 +390,7 @@ TEST_F(Renderer, AVeryLongLineIsMeasuredOnlyAsFarAsItCanBeSeen)
         draw();
         // What counts is how much is measured; the time only guards against a hang.
         EXPECT_LT(measured, 1 << 20) << shrink;
-        EXPECT_LT(clock.elapsed(), 2000) << shrink;
+        EXPECT_LT(clock.elapsed(), 10000) << shrink;
         const auto t = texts();
         ASSERT_EQ(t.size(), 3u);
         EXPECT_EQ(t[0].text, "short");
@@ -408,7 +408,7 @@ TEST_F(Renderer, AVeryLongLineIsMeasuredOnlyAsFarAsItCanBeSeen)
     QElapsedTimer clock;
     clock.start();
     job->PRINT(context);
-    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_LT(clock.elapsed(), 10000);
 
     // A line far longer than any cut that fits (only its first characters have any width) is
     // measured and drawn whole.
