@@ -4,6 +4,7 @@
 #include "filenames.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 
 #include <vector>
@@ -19,21 +20,37 @@ using Group = std::vector<int>;
 std::vector<Group> makeGroups(const QList<int>& order, const QList<GroupKey>& keys)
 {
     std::vector<Group> groups;
-    std::vector<const QString*> groupKeys;
+    // Looked up by hash: a header of a hundred thousand fields, each in its own group, would
+    // otherwise compare every key with every group before it.
+    QHash<QStringView, size_t> groupOfKey;
     for (int column : order) {
         if (column < 0 || column >= keys.size() || !keys[column])
             continue;
-        const QString& key = *keys[column];
-        size_t g = 0;
-        while (g < groupKeys.size() && *groupKeys[g] != key)
-            ++g;
-        if (g == groupKeys.size()) {
-            groupKeys.push_back(&key);
+        const QStringView key = *keys[column];
+        auto it = groupOfKey.constFind(key);
+        if (it == groupOfKey.constEnd()) {
+            it = groupOfKey.insert(key, groups.size());
             groups.emplace_back();
         }
-        groups[g].push_back(column);
+        groups[*it].push_back(column);
     }
     return groups;
+}
+
+// Writes all of bytes, unbuffered, so that a full disk shows at once: a buffered write succeeds
+// and the failure comes only with the flush inside commit(), which does not report it. A write
+// that stops short is tried again with the rest, so that the failure names the system's reason
+// ("No space left on device") and not an unknown error.
+bool writeAll(QSaveFile& file, const QByteArray& bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return file.flush() && file.error() == QFileDevice::NoError;
 }
 
 }
@@ -52,7 +69,7 @@ QString buildLabelText(const CsvTable& table, const QList<int>& order, const QLi
         for (const Group& group : groups) {
             room += 2;
             for (int column : group)
-                room += table.cell(row, column).size() + 1;
+                room += table.cellRoom(row, column) + 1;
         }
     }
     text.reserve(room);
@@ -62,12 +79,14 @@ QString buildLabelText(const CsvTable& table, const QList<int>& order, const QLi
         for (const Group& group : groups) {
             const qsizetype lineStart = text.size();
             for (int column : group) {
-                const QStringView cell = table.cell(row, column);
-                if (cell.isEmpty())
-                    continue;
-                if (text.size() > lineStart)
+                // The blank goes in first and comes out again when the cell is empty.
+                const qsizetype before = text.size();
+                if (before > lineStart)
                     text += u' ';
-                text += cell;
+                const qsizetype start = text.size();
+                table.appendCell(text, row, column);
+                if (text.size() == start)
+                    text.truncate(before);
             }
             if (text.size() > lineStart) {
                 text += lineEnd;
@@ -96,7 +115,8 @@ QString saveLabelText(const QString& path, QStringView text)
     }
     const QByteArray bytes = out.toUtf8();
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeAll(file, bytes)
+        || !file.commit()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason);

@@ -31,7 +31,7 @@ QVariant CsvTableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
-    return m_table.cell(index.row(), index.column()).toString();
+    return m_table.cell(index.row(), index.column());
 }
 
 bool CsvTableModel::setData(const QModelIndex& index, const QVariant& value, int role)

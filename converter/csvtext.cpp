@@ -3,6 +3,9 @@
 #include "textcodec.h"
 
 #include <QHash>
+#include <QStringDecoder>
+
+#include <algorithm>
 
 #include <vector>
 
@@ -31,6 +34,28 @@ QStringView takeLine(QStringView text, qsizetype& pos, qsizetype* quotes)
     pos = p - begin;
     if (quotes)
         *quotes = count;
+    return line;
+}
+
+QByteArrayView takeLine(QByteArrayView bytes, qsizetype& pos, qsizetype& quotes)
+{
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    const char* p = begin + pos;
+    const char* const start = p;
+    qsizetype count = 0;
+    while (p < end && *p != '\r' && *p != '\n') {
+        count += (*p == '"');
+        ++p;
+    }
+    QByteArrayView line(start, p);
+    if (p < end) {
+        if (*p == '\r' && p + 1 < end && p[1] == '\n')
+            ++p;
+        ++p;
+    }
+    pos = p - begin;
+    quotes = count;
     return line;
 }
 
@@ -76,6 +101,25 @@ bool numberEqualNames(QStringList& names)
     return changed;
 }
 
+}
+
+bool isUtf8(QByteArrayView bytes)
+{
+    // In pieces of about a megabyte, each cut before a byte that starts a character (or is no
+    // part of one), so that every piece is valid on its own exactly when the whole is.
+    constexpr qsizetype piece = 1 << 20;
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        qsizetype cut = std::min(at + piece, bytes.size());
+        while (cut < bytes.size() && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80)
+            ++cut;
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = utf8.decode(bytes.sliced(at, cut - at));
+        if (utf8.hasError())
+            return false;
+        at = cut;
+    }
+    return true;
 }
 
 QStringList splitTextLines(QStringView text)
@@ -167,6 +211,38 @@ bool LogicalLineReader::next(QStringView& line)
             joined = true;
         }
         m_joined += u"\r\n";
+        m_joined += more;
+        quotes += moreQuotes;
+    }
+    if (joined)
+        line = m_joined;
+    return true;
+}
+
+bool ByteLineReader::nextPhysical(QByteArrayView& line, qsizetype& quotes)
+{
+    if (m_pos >= m_bytes.size())
+        return false;
+    line = takeLine(m_bytes, m_pos, quotes);
+    return true;
+}
+
+bool ByteLineReader::next(QByteArrayView& line)
+{
+    qsizetype quotes = 0;
+    if (!nextPhysical(line, quotes))
+        return false;
+    if (quotes % 2 == 0)
+        return true;
+    QByteArrayView more;
+    qsizetype moreQuotes = 0;
+    bool joined = false;
+    while (quotes % 2 != 0 && nextPhysical(more, moreQuotes)) {
+        if (!joined) {
+            m_joined = line.toByteArray();
+            joined = true;
+        }
+        m_joined += "\r\n";
         m_joined += more;
         quotes += moreQuotes;
     }

@@ -2,6 +2,7 @@
 
 #include "textcodec.h" // decodeText: a file's bytes as text
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -82,6 +83,29 @@ QString KeepAlphaNumeric(QStringView text);
 // so each field stays under its own header. Names equal apart from case are made distinct by
 // appending the later name's position counted from 1, pass after pass until no two are equal.
 QStringList makeFieldNames(const QStringList& headerFields);
+
+// Whether bytes are valid UTF-8 as a whole, as decodeText decides it, without decoding them whole.
+bool isUtf8(QByteArrayView bytes);
+
+// LogicalLineReader on the bytes of a file in UTF-8 or Windows-1252, whose line ends and quotation
+// marks are single bytes that no other character holds: the lines that the decoded text would
+// give, as bytes.
+class ByteLineReader {
+public:
+    explicit ByteLineReader(QByteArrayView bytes)
+        : m_bytes(bytes)
+    {
+    }
+    // The next line, or false at the end. The view is valid until the next call.
+    bool next(QByteArrayView& line);
+
+private:
+    bool nextPhysical(QByteArrayView& line, qsizetype& quotes);
+
+    QByteArrayView m_bytes;
+    qsizetype m_pos = 0;
+    QByteArray m_joined;
+};
 
 // Reads the logical lines of a text: physical lines as splitTextLines gives them, joined as
 // RejoinQuotedLines joins them, without building the whole list.

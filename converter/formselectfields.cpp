@@ -63,10 +63,13 @@ TFormSelectFields::TFormSelectFields(QWidget* parent)
 
 void TFormSelectFields::ClearFieldControls()
 {
+    // The design's placeholders are Panel1's own; the fields go with their parent.
     const QList<QWidget*> children = Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (qsizetype i = children.size() - 1; i >= 0; --i)
         if (qobject_cast<QLineEdit*>(children[i]) || qobject_cast<QCheckBox*>(children[i]))
             delete children[i];
+    delete m_fields;
+    m_fields = nullptr;
     m_edits.clear();
     m_checks.clear();
 }
@@ -74,13 +77,24 @@ void TFormSelectFields::ClearFieldControls()
 void TFormSelectFields::AddFieldControls(const QStringList& names)
 {
     const QFontMetrics metrics(font());
+    if (!m_fields) {
+        m_fields = new QWidget(Panel1);
+        m_fields->setObjectName(QStringLiteral("PanelFields"));
+        // It covers Panel1 so that the fields stand where the design puts them; below the buttons
+        // and captions, which stay clickable above it.
+        m_fields->lower();
+        m_fields->show();
+    }
+    QWidget* const parent = m_fields;
+    m_edits.reserve(m_edits.size() + names.size());
+    m_checks.reserve(m_checks.size() + names.size());
     for (qsizetype a = 0; a < names.size(); ++a) {
         const QString& name = names[a];
-        auto* edit = new QLineEdit(QString::number(a + 1), Panel1);
+        auto* edit = new QLineEdit(QString::number(a + 1), parent);
         edit->setObjectName(QStringLiteral("Edit") + name);
         edit->setGeometry(16, int(a) * 24 + 40, 41, 21);
         edit->show();
-        auto* check = new QCheckBox(name, Panel1);
+        auto* check = new QCheckBox(name, parent);
         check->setObjectName(QStringLiteral("CheckBox") + name);
         check->setChecked(true);
         // The width the design gives: room for the box and its caption in the window's font.
@@ -91,6 +105,7 @@ void TFormSelectFields::AddFieldControls(const QStringList& names)
         m_checks.append(check);
     }
     Panel1->resize(217, int(names.size()) * 24 + 48);
+    m_fields->setGeometry(0, 0, Panel1->width(), Panel1->height());
     ScrollBox1->horizontalScrollBar()->setValue(0);
     ScrollBox1->verticalScrollBar()->setValue(0);
     Panel1->move(0, 0);
@@ -98,19 +113,19 @@ void TFormSelectFields::AddFieldControls(const QStringList& names)
 
 void TFormSelectFields::ButtonAllOnClick()
 {
-    for (QCheckBox* check : Panel1->findChildren<QCheckBox*>(Qt::FindDirectChildrenOnly))
+    for (QCheckBox* check : Panel1->findChildren<QCheckBox*>())
         check->setChecked(true);
 }
 
 void TFormSelectFields::ButtonAllOffClick()
 {
-    for (QCheckBox* check : Panel1->findChildren<QCheckBox*>(Qt::FindDirectChildrenOnly))
+    for (QCheckBox* check : Panel1->findChildren<QCheckBox*>())
         check->setChecked(false);
 }
 
 void TFormSelectFields::FormCloseQuery()
 {
-    for (QLineEdit* edit : Panel1->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
+    for (QLineEdit* edit : Panel1->findChildren<QLineEdit*>()) {
         QString digits;
         for (QChar c : edit->text())
             if (c >= u'0' && c <= u'9')

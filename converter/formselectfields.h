@@ -50,4 +50,8 @@ protected:
 private:
     QList<QLineEdit*> m_edits;
     QList<QCheckBox*> m_checks;
+    // The field controls' own parent inside Panel1, freed with them at once: a widget removed
+    // from its parent one by one is searched for among all its siblings, which made clearing a
+    // hundred thousand fields take minutes.
+    QWidget* m_fields = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -66,17 +67,51 @@ QString realToRecordText(double value)
     return text;
 }
 
+// A name of the object text: ASCII letters, "_" and, after the first, digits.
+bool isIdentifier(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+        if (!letter && !(i > 0 && c >= u'0' && c <= u'9'))
+            return false;
+    }
+    return !text.isEmpty();
+}
+
+// A property name of the object text: identifiers joined by dots ("FONT.Charset").
+bool isPropertyPath(const QString& text)
+{
+    const QStringList steps = text.split(u'.');
+    return std::all_of(steps.begin(), steps.end(), isIdentifier);
+}
+
+// Names that the object text cannot carry come only from damaged records: a text made of them
+// would not read back as the record it came from.
+void checkTextFormName(bool valid, const QString& name)
+{
+    if (!valid)
+        throw StreamError(QStringLiteral("EReadError"),
+            QStringLiteral("'%1' is not a valid name in the object text").arg(name));
+}
+
 } // namespace
 
 QStringList recordToText(const QByteArray& in, qsizetype& position)
 {
     RecordReader reader(in, position);
     const QString className = reader.readHeader();
+    checkTextFormName(isIdentifier(className), className);
     QStringList lines;
     lines << QStringLiteral("object ") + className;
     QString name;
     while (reader.nextProperty(name)) {
+        checkTextFormName(isPropertyPath(name), name);
         const RecordValue v = reader.readValue();
+        if (v.tag == RecordTag::Ident)
+            checkTextFormName(isIdentifier(v.text), v.text);
+        for (const QString& member : v.members)
+            checkTextFormName(isIdentifier(member), member);
         QString line = QStringLiteral("  ") + name + QStringLiteral(" = ");
         if (v.isInteger())
             line += QString::number(v.integer);

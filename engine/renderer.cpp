@@ -370,18 +370,6 @@ private:
             font.size = std::isfinite(zoomed) ? roundHalfEven(zoomed) : 1;
         }
         font.size = clampPoints(font.size);
-        m_canvas.setFont(font);
-
-        qsizetype longest = 0;
-        qint32 longestWidth = m_canvas.textWidth(lines[0]);
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const qint32 w = m_canvas.textWidth(lines[i]);
-            if (w > longestWidth) {
-                longest = i;
-                longestWidth = w;
-            }
-        }
-        const QString& longestLine = lines[longest];
 
         const double sx = m_context.SCALEX, sy = m_context.SCALEY;
         box.left = saturate32(box.left + qint64(pixels(m_format.MUBORDERLEFT, sx)));
@@ -389,16 +377,27 @@ private:
         box.top = saturate32(box.top + qint64(pixels(m_format.MUBORDERTOP, sy)));
         box.bottom = saturate32(box.bottom - qint64(pixels(m_format.MUBORDERBOTTOM, sy)));
 
-        const qint64 count = lines.size();
-        if (m_format.TEXTSHRINKTOFIT) {
-            while (m_canvas.textWidth(longestLine) > box.width() && font.size > 1) {
-                --font.size;
-                m_canvas.setFont(font);
+        const bool shrink = m_format.TEXTSHRINKTOFIT;
+        const QStringList seen = seenParts(lines, box.width(), font, shrink ? 1 : font.size);
+        m_canvas.setFont(font);
+
+        qsizetype longest = 0;
+        qint32 longestWidth = m_canvas.textWidth(seen[0]);
+        for (qsizetype i = 1; i < seen.size(); ++i) {
+            const qint32 w = m_canvas.textWidth(seen[i]);
+            if (w > longestWidth) {
+                longest = i;
+                longestWidth = w;
             }
-            while (m_canvas.textHeight(longestLine) * count > box.height() && font.size > 1) {
-                --font.size;
-                m_canvas.setFont(font);
-            }
+        }
+        const QString& longestLine = seen[longest];
+
+        const qint64 count = seen.size();
+        if (shrink) {
+            font.size
+                = shrunkSize(font, [&] { return m_canvas.textWidth(longestLine) <= box.width(); });
+            font.size = shrunkSize(
+                font, [&] { return m_canvas.textHeight(longestLine) * count <= box.height(); });
         }
         const qint64 lineHeight = m_canvas.textHeight(longestLine);
         const qint64 blockHeight = lineHeight * count;
@@ -418,14 +417,82 @@ private:
         CanvasBrush brush = m_canvas.brush();
         brush.style = BrushStyle::Clear;
         m_canvas.setBrush(brush);
-        for (qsizetype i = 0; i < lines.size(); ++i) {
+        for (qsizetype i = 0; i < seen.size(); ++i) {
             qint64 dx = 0;
             if (m_format.TEXTJUSTIFY == 1)
-                dx = half(bw - m_canvas.textWidth(lines[i]));
+                dx = half(bw - m_canvas.textWidth(seen[i]));
             else if (m_format.TEXTJUSTIFY == 2)
-                dx = bw - m_canvas.textWidth(lines[i]);
-            m_canvas.textRect(box, saturate32(x + dx), saturate32(y + lineHeight * i), lines[i]);
+                dx = bw - m_canvas.textWidth(seen[i]);
+            m_canvas.textRect(box, saturate32(x + dx), saturate32(y + lineHeight * i), seen[i]);
         }
+    }
+
+    // The lines as far as they can ever be seen. A line whose start is already wider than the box
+    // at the smallest size the text can take is cut there: it cannot fit at any size, and
+    // measuring and laying out all of it (a data file may hold a line of gigabytes) would take
+    // minutes or crash the text layout. Lines of up to firstCut characters are never measured
+    // here, and a line that fits keeps every character, so that its result stays as it was.
+    QStringList seenParts(const QStringList& lines, qint32 width, CanvasFont font, qint32 smallest)
+    {
+        constexpr qsizetype firstCut = 4096;
+        QStringList seen = lines;
+        bool fontSet = false;
+        for (QString& line : seen) {
+            // Each try measures four times as much as the one before, so that a line that fits
+            // after all costs at most a third more than one measurement of it.
+            for (qsizetype n = firstCut; n < line.size(); n *= 4) {
+                if (!fontSet) {
+                    font.size = smallest;
+                    m_canvas.setFont(font);
+                    fontSet = true;
+                }
+                const qsizetype cut = line[n - 1].isHighSurrogate() ? n + 1 : n;
+                const QString start = line.left(cut);
+                if (m_canvas.textWidth(start) > width) {
+                    line = start;
+                    break;
+                }
+            }
+        }
+        return seen;
+    }
+
+    // The size that the one-point steps "while the text does not fit and the size is above 1, one
+    // point less" reach from font.size: the largest size from 2 to font.size at which the text
+    // fits, else 1. Found by bisection, which takes about ten measurements where the steps take up
+    // to a thousand for the largest fonts; it assumes that text does not narrow as the size grows.
+    // The sizes just above the one found are measured as well, and where one of them fits after
+    // all, the steps are taken one by one, so that a text that breaks the assumption near its
+    // size still gets the steps' result. Leaves the canvas in the font of the size returned.
+    template <typename Fits> qint32 shrunkSize(CanvasFont font, const Fits& fits)
+    {
+        const auto fitsAt = [&](qint32 size) {
+            font.size = size;
+            m_canvas.setFont(font);
+            return fits();
+        };
+        const qint32 start = font.size;
+        m_canvas.setFont(font);
+        if (fits() || start <= 1)
+            return start;
+        qint32 low = 1, high = start; // low fits or is the floor; high does not fit
+        while (high - low > 1) {
+            const qint32 middle = low + (high - low) / 2;
+            (fitsAt(middle) ? low : high) = middle;
+        }
+        constexpr qint32 checked = 8;
+        for (qint32 size = high + 1; size < start && size <= high + checked; ++size) {
+            if (fitsAt(size)) {
+                qint32 step = start - 1;
+                while (step > 1 && !fitsAt(step))
+                    --step;
+                if (step == 1)
+                    fitsAt(1);
+                return step;
+            }
+        }
+        fitsAt(low);
+        return low;
     }
 
     const TJOB& m_job;

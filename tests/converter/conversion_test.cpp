@@ -3,11 +3,14 @@
 #include "csvtable.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
 namespace {
 
@@ -74,6 +77,36 @@ TEST(BuildLabelText, ShownOrderGivesTheOrder)
     EXPECT_EQ(buildLabelText(t, { 2, 0, 1 }, keys({ "1", "1", "1" })), "c a b\r\n\r\n");
 }
 
+// A header of very many fields, each its own group and all in one: reading, naming and grouping
+// stay linear in the number of fields.
+TEST(BuildLabelText, AWideHeaderTakesLinearTime)
+{
+    constexpr int fields = 20000;
+    QByteArray header, record;
+    for (int c = 0; c < fields; ++c) {
+        header += (c ? ",F" : "F") + QByteArray::number(c % 7); // many equal names
+        record += (c ? ",v" : "v") + QByteArray::number(c);
+    }
+    const CsvTable t = table(header + "\n" + record + "\n");
+    ASSERT_EQ(t.columnCount(), fields);
+    QList<GroupKey> own, one;
+    for (int c = 0; c < fields; ++c) {
+        own << GroupKey(QString::number(c + 1));
+        one << GroupKey(QStringLiteral("1"));
+    }
+    QElapsedTimer clock;
+    clock.start();
+    const QString lines = buildLabelText(t, fileOrder(t), own);
+    const QString joined = buildLabelText(t, fileOrder(t), one);
+    // A tenth of a second alone, seconds on a loaded machine; looked up column by column, 13 s.
+    EXPECT_LT(clock.elapsed(), 4000);
+    EXPECT_EQ(lines.count(u'\n'), fields + 1);
+    EXPECT_TRUE(lines.startsWith("v0\r\nv1\r\n"));
+    EXPECT_TRUE(lines.endsWith(QString("v%1\r\n\r\n").arg(fields - 1)));
+    EXPECT_TRUE(joined.startsWith("v0 v1 v2 "));
+    EXPECT_EQ(joined.count(u' '), fields - 1);
+}
+
 class SaveLabelText : public ConverterTest { };
 
 TEST_F(SaveLabelText, LineEndsAndEncoding)
@@ -113,6 +146,14 @@ TEST_F(SaveLabelText, FailureKeepsTheOldFile)
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_TRUE(failure.startsWith("Cannot create file \"" + path + "\"")) << failure.toStdString();
+    EXPECT_EQ(readFileBytes(path), "old");
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files), QStringList { "out.txt" });
+
+    // A full disk under a text that fits the file's buffer: only the flush meets the failure.
+    const QByteArray result = inChildWithFileSizeLimit(
+        16, [&] { return saveLabelText(path, u"Bob Smith\nSome Street 12\nTown\n").toUtf8(); });
+    EXPECT_EQ(QString::fromUtf8(result),
+        "Cannot create file \"" + path + "\". " + QString::fromLocal8Bit(std::strerror(EFBIG)));
     EXPECT_EQ(readFileBytes(path), "old");
     EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files), QStringList { "out.txt" });
 }

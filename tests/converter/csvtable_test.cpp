@@ -24,7 +24,7 @@ QStringList row(const CsvTable& table, int r)
 {
     QStringList cells;
     for (int c = 0; c < table.columnCount(); ++c)
-        cells << table.cell(r, c).toString();
+        cells << table.cell(r, c);
     return cells;
 }
 
@@ -102,8 +102,40 @@ TEST(ReadCsv, Windows1252File)
 {
     const Read r = read("Name\r\nJos\xE9 M\xFCller \x80\r\n");
     ASSERT_EQ(r.result, CsvOpenResult::Ok);
-    EXPECT_EQ(
-        r.table.cell(0, 0).toString(), QString::fromUtf8("Jos\xC3\xA9 M\xC3\xBCller \xE2\x82\xAC"));
+    EXPECT_EQ(r.table.cell(0, 0), QString::fromUtf8("Jos\xC3\xA9 M\xC3\xBCller \xE2\x82\xAC"));
+}
+
+// The file is decoded line by line and checked for UTF-8 in pieces of a megabyte: a character
+// across a piece's end, a byte that breaks UTF-8 far into the file, a U+FEFF after the start and
+// characters beyond the Basic Multilingual Plane decide as a decoding of the whole file would.
+TEST(ReadCsv, EncodingIsDecidedForTheWholeFile)
+{
+    const QByteArray filler((1 << 20) - 8, 'x');
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QString lastCell;
+    };
+    const Case cases[] = {
+        { "UTF-8 across a piece", "A\n" + filler + "\n\xE2\x82\xAC\xF0\x9F\x98\x80,z\n",
+            QString::fromUtf8("\xE2\x82\xAC\xF0\x9F\x98\x80") },
+        { "a broken byte far in", "A\n\xC3\xA9\n" + filler + filler + "\n\xE9\n",
+            QString::fromUtf8("\xC3\xA9") },
+        { "a byte-order mark within",
+            "\xEF\xBB\xBF"
+            "A\n\xEF\xBB\xBFq\n",
+            QChar(0xFEFF) + QString("q") },
+        { "a cut sequence at the end", "A\nb\n\xE2\x82",
+            QString::fromUtf8("\xC3\xA2\xE2\x80\x9A") },
+    };
+    for (const Case& c : cases) {
+        const Read r = read(c.bytes);
+        ASSERT_EQ(r.result, CsvOpenResult::Ok) << c.what;
+        EXPECT_EQ(r.table.names().first(), "A") << c.what;
+        EXPECT_EQ(r.table.cell(r.table.rowCount() - 1, 0), c.lastCell) << c.what;
+    }
+    // The first record of the broken file keeps its bytes as Windows-1252 characters.
+    EXPECT_EQ(read(cases[1].bytes).table.cell(0, 0), QString::fromUtf8("\xC3\x83\xC2\xA9"));
 }
 
 TEST(CsvTable, EditsAndBlank)

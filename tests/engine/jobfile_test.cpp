@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 // Readable failure output for Qt texts.
@@ -381,7 +383,8 @@ TEST_F(JobFileTest, AFailedSaveKeepsTheFlagsAndTheTemplatesName)
     job.setALTERED(true);
     EXPECT_FALSE(job.SAVETOFILE(path));
     EXPECT_TRUE(job.ALTERED()); // the work is not saved: closing must still ask
-    const QString message = "Stream error occured with message\n\rCannot create file " + path;
+    const QString message = "Stream error occured with message\n\rCannot create file " + path + ". "
+        + QString::fromLocal8Bit(std::strerror(ENOENT));
     EXPECT_EQ(prompt.texts(), QStringList { message });
     EXPECT_EQ(prompt.beeps, 1);
     EXPECT_EQ(logReports(), QStringList { "Error[2]: " + message });
@@ -393,6 +396,34 @@ TEST_F(JobFileTest, AFailedSaveKeepsTheFlagsAndTheTemplatesName)
     EXPECT_TRUE(job.TEMPLATE().ALTERED);
     EXPECT_EQ(prompt.boxes.size(), 2u);
     EXPECT_FALSE(QDir(tempPath("no such folder")).exists());
+}
+
+// A full disk: a job and a template of a few hundred bytes whose write fits the file's buffer, so
+// that only the flush meets the failure. A file size limit in a child stands for the full disk.
+TEST_F(JobFileTest, ASaveOntoAFullDiskKeepsTheOldFileAndTheFlags)
+{
+    const QByteArray old = "the old file, kept whole";
+    const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+    for (bool asTemplate : { false, true }) {
+        const QString path = tempPath(asTemplate ? "t.vnt" : "job.vnj");
+        ASSERT_TRUE(writeFileBytes(path, old));
+        const QByteArray result = inChildWithFileSizeLimit(64, [&] {
+            TJOB job;
+            job.setALTERED(true);
+            job.TEMPLATE().ALTERED = true;
+            const bool saved = asTemplate ? job.SAVETEMPLATETOFILE(path) : job.SAVETOFILE(path);
+            const bool kept = asTemplate ? job.TEMPLATE().ALTERED : job.ALTERED();
+            return QByteArray(saved ? "saved" : "failed") + (kept ? " altered\n" : " clean\n")
+                + prompt.texts().join(u'|').toUtf8();
+        });
+        EXPECT_EQ(result.toStdString(),
+            ("failed altered\nStream error occured with message\n\rStream write error on " + path
+                + ". " + reason)
+                .toStdString());
+        EXPECT_EQ(readFileBytes(path), old);
+        EXPECT_EQ(QDir(temp.path()).entryList({ "*.vnj", "*.vnt", "*.vnj.*", "*.vnt.*" }).size(),
+            asTemplate ? 2 : 1); // no temporary left
+    }
 }
 
 TEST_F(JobFileTest, SavingReplacesTheFileWholeInsteadOfOverwritingIt)

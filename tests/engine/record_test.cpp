@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
 
@@ -497,6 +498,58 @@ TEST(Component, AValueTheCheckRefusesIsInvalid)
 }
 
 // --- the text form ---
+
+// Found by fuzzing: a damaged record whose names the object text cannot carry gave a text that
+// read back as another record. It is a read error instead.
+TEST(RecordText, NamesTheTextCannotCarryAreAReadError)
+{
+    struct Case {
+        const char* what;
+        std::function<void(RecordWriter&)> write;
+    };
+    const Case cases[] = {
+        { "class name", [](RecordWriter& w) { w.beginRecord("TTEMPL\x01"); } },
+        { "property name",
+            [](RecordWriter& w) {
+                w.beginRecord("TPART");
+                w.writeInteger("NUM ACROSS", 1);
+            } },
+        { "empty step",
+            [](RecordWriter& w) {
+                w.beginRecord("TPART");
+                w.writeInteger("FONT..Height", 1);
+            } },
+        { "identifier",
+            [](RecordWriter& w) {
+                w.beginRecord("TPART");
+                w.writeIdent("COLOR", "cl Black");
+            } },
+        { "set member",
+            [](RecordWriter& w) {
+                w.beginRecord("TPART");
+                w.writeSet("STYLE", { "fsBold", "1st" });
+            } },
+    };
+    for (const Case& c : cases) {
+        QByteArray bytes;
+        RecordWriter w(bytes);
+        c.write(w);
+        w.endRecord();
+        qsizetype position = 0;
+        EXPECT_THROW(recordToText(bytes, position), StreamError) << c.what;
+    }
+    QByteArray good;
+    RecordWriter w(good);
+    w.beginRecord("TPART");
+    w.writeInteger("FONT.Height", -11);
+    w.writeIdent("FONT.Color", "clBlack");
+    w.writeSet("FONT.Style", { "fsBold" });
+    w.endRecord();
+    qsizetype position = 0;
+    EXPECT_EQ(recordToText(good, position),
+        (QStringList { "object TPART", "  FONT.Height = -11", "  FONT.Color = clBlack",
+            "  FONT.Style = [fsBold]", "end" }));
+}
 
 TEST(RecordText, ShowsEveryKindOfValueAndReadsItBack)
 {

@@ -8,6 +8,7 @@
 #include "recordingcanvas.h"
 #include "registry.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -15,7 +16,9 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -289,6 +292,137 @@ TEST_F(Renderer, ShrinkLoopsStopAtTheirFloors)
     context.TOPRINTER = false;
     draw();
     EXPECT_EQ(texts()[0].font.size, 15);
+}
+
+// The one-point steps of the shrink loops, as the reference for the sizes the renderer reaches:
+// from start, one point less while the text is too wide (then too high) and above 1 point.
+qint32 onePointSteps(qint32 start, const std::function<bool(qint32)>& fits)
+{
+    qint32 size = start;
+    while (!fits(size) && size > 1)
+        --size;
+    return size;
+}
+
+// Real widths and heights, from the label fonts on an image, and made-up ones that narrow as the
+// size grows: the renderer reaches the size of the one-point steps for every starting size.
+TEST_F(Renderer, ShrinkingReachesTheSizeOfTheOnePointSteps)
+{
+    QImage image(10, 10, QImage::Format_RGB32);
+    QPainter painter(&image);
+    PainterCanvas real(painter, 96);
+    constexpr qint32 largest = 1000;
+    format().TEXTSHRINKTOFIT = true;
+    context.SHOWTEMPLATE = false;
+    struct Case {
+        const char* what;
+        QStringList lines;
+        const char* fontName;
+        std::function<qint32(qint32)> madeWidth; // none: the real font's
+    };
+    const Case cases[] = {
+        { "one name", { "Dr. Margarete Wohlgemuth-Oberndorfer" }, "Arial", {} },
+        { "an address", { "Bob Smith", "Some Street 12", "12345 Town", "Country" },
+            "Times New Roman", {} },
+        { "few characters", { "iii", "W" }, "COURIER NEW", {} },
+        { "narrower just above the fitting size", { "abc" }, "Arial",
+            [](qint32 s) { return s == 14 || s == 17 ? 90 : 10 * s; } },
+        { "narrower once, far below", { "abc" }, "Arial",
+            [](qint32 s) { return s == 3 ? 0 : 10 * s; } },
+    };
+    for (const Case& c : cases) {
+        records({ c.lines });
+        format().FONT.name = c.fontName;
+        // Real metrics are measured once per size, here and for the renderer alike.
+        std::vector<qint32> widths(largest + 1), heights(largest + 1);
+        const qsizetype longest
+            = std::max_element(c.lines.begin(), c.lines.end(),
+                  [](const QString& a, const QString& b) { return a.size() < b.size(); })
+            - c.lines.begin();
+        for (qint32 s = 1; s <= largest; ++s) {
+            CanvasFont f = canvasFontFrom(format().FONT);
+            f.size = s;
+            real.setFont(f);
+            widths[s] = c.madeWidth ? c.madeWidth(s) : real.textWidth(c.lines[longest]);
+            heights[s] = real.textHeight(c.lines[longest]);
+        }
+        canvas.widthOf = [&](const CanvasFont& f, const QString& t) {
+            return t == c.lines[longest] ? widths[f.size] : 0;
+        };
+        canvas.heightOf = [&](const CanvasFont& f, const QString&) { return heights[f.size]; };
+        const qint64 count = c.lines.size();
+        for (qint32 start = 1; start <= largest; ++start) {
+            format().FONT.setSize(start);
+            draw();
+            const auto t = texts();
+            ASSERT_EQ(t.size(), size_t(c.lines.size()));
+            const PixelRect box = t[0].rect;
+            const qint32 wide
+                = onePointSteps(start, [&](qint32 s) { return widths[s] <= box.width(); });
+            const qint32 expected
+                = onePointSteps(wide, [&](qint32 s) { return heights[s] * count <= box.height(); });
+            ASSERT_EQ(t[0].font.size, expected) << c.what << ", from " << start;
+        }
+    }
+}
+
+// A data file line of megabytes: measured only as far as it could be seen, fast; a long line that
+// fits stays whole.
+TEST_F(Renderer, AVeryLongLineIsMeasuredOnlyAsFarAsItCanBeSeen)
+{
+    const QString longLine = QString(4 << 20, u'x');
+    records({ { "short", longLine } });
+    QImage image(300, 300, QImage::Format_RGB32);
+    QPainter painter(&image);
+    PainterCanvas real(painter, 96);
+    qint64 measured = 0;
+    canvas.widthOf = [&](const CanvasFont& f, const QString& t) {
+        measured += t.size();
+        real.setFont(f);
+        return real.textWidth(t);
+    };
+    for (bool shrink : { true, false }) {
+        format().TEXTSHRINKTOFIT = shrink;
+        format().FONT.setSize(12);
+        measured = 0;
+        QElapsedTimer clock;
+        clock.start();
+        draw();
+        // What counts is how much is measured; the time only guards against a hang.
+        EXPECT_LT(measured, 1 << 20) << shrink;
+        EXPECT_LT(clock.elapsed(), 10000) << shrink;
+        const auto t = texts();
+        ASSERT_EQ(t.size(), 3u);
+        EXPECT_EQ(t[0].text, "short");
+        EXPECT_EQ(t[0].font.size, shrink ? 1 : 12);
+        EXPECT_TRUE(longLine.startsWith(t[1].text));
+        EXPECT_GT(t[1].text.size(), 200);
+        EXPECT_LE(t[1].text.size(), 16384);
+        // What is drawn still reaches past the box at the size it is drawn in.
+        CanvasFont f = t[1].font;
+        real.setFont(f);
+        EXPECT_GT(real.textWidth(t[1].text), t[1].rect.width());
+    }
+    // The real canvas draws it as fast.
+    context.CANVAS = &real;
+    QElapsedTimer clock;
+    clock.start();
+    job->PRINT(context);
+    EXPECT_LT(clock.elapsed(), 10000);
+
+    // A line far longer than any cut that fits (only its first characters have any width) is
+    // measured and drawn whole.
+    context.CANVAS = &canvas;
+    const QString fits = "ab" + QString(100000, u'.');
+    records({ { fits } });
+    canvas.widthOf = [](const CanvasFont& f, const QString& t) {
+        return qint32(t.count(u'.') == t.size() ? 0 : std::min<qsizetype>(t.size(), 2)) * f.size;
+    };
+    format().TEXTSHRINKTOFIT = true;
+    draw();
+    ASSERT_FALSE(texts().empty());
+    EXPECT_EQ(texts()[0].text, fits);
+    EXPECT_EQ(texts()[0].font.size, 12);
 }
 
 TEST_F(Renderer, PlaceholderAfterABoldItalicRecord)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 
 // A prompt that records every box and answers from a script (then with a default answer).
@@ -58,3 +59,8 @@ private:
 QString testDataPath(const QString& name);
 QByteArray readFileBytes(const QString& path);
 bool writeFileBytes(const QString& path, const QByteArray& bytes);
+
+// Runs work in a forked child whose files may grow to at most limit bytes (a write past it fails
+// with "File too large", as on a full disk, SIGXFSZ ignored) and returns what work returned. The
+// limit never touches this process. An empty result with a failed test when the child died.
+QByteArray inChildWithFileSizeLimit(qint64 limit, const std::function<QByteArray()>& work);
