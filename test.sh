@@ -6,6 +6,17 @@ cd "$(dirname "$0")"
 
 tools/bootstrap.sh
 
+# Every tracked C++ file is formatted by the root .clang-format; a file that is not fails at once.
+command -v clang-format >/dev/null || { echo "test.sh: clang-format is missing" >&2; exit 1; }
+unformatted=$(git ls-files -z -- '*.cpp' '*.h' \
+  | xargs -0 -r clang-format --dry-run -Werror --ferror-limit=1 2>&1 \
+  | sed -n 's/^\(.*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/\1/p' | sort -u || true)
+if [ -n "$unformatted" ]; then
+  echo "test.sh: these files are not formatted by .clang-format (run clang-format -i on them):" >&2
+  echo "$unformatted" | sed 's/^/  /' >&2
+  exit 1
+fi
+
 build=${VINTOR_BUILD_DIR:-build/test}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVINTOR_SANITIZE=ON -DVINTOR_WERROR=ON >/dev/null
 cmake --build "$build" --parallel "$(nproc)"

@@ -16,22 +16,63 @@
 #include <QFileInfo>
 
 #include <memory>
+#include <utility>
 
 namespace {
-enum class FileKind { Job, Template };
+enum class FileKind { Job, Template, Data };
 
 struct KindValues {
-    QString extension, locked, lockedMessage, filter, suffix, folderName;
+    QString extension, locked, lockedMessage, suffix, folderName;
+    QStringList openFilters, saveFilters;
 };
 
 KindValues valuesOf(FileKind kind)
 {
-    if (kind == FileKind::Job)
-        return { ".VNJ", ".VNL", "Cannot overwrite a locked job.", "Job files (*.VNJ)", "VNJ",
-            globals().JOBFOLDERNAME };
-    return { ".VNT", ".VNR", "Cannot overwrite a locked template.", "Template files (*.VNT)", "VNT",
-        globals().TEMPLATEFOLDERNAME };
+    switch (kind) {
+    case FileKind::Job:
+        return { ".VNJ", ".VNL", "Cannot overwrite a locked job.", "VNJ", globals().JOBFOLDERNAME,
+            { "Job files (*.VNJ)", "Locked job files (*.VNL)", "All job files (*.VNJ *.VNL)" },
+            { "Job files (*.VNJ)" } };
+    case FileKind::Template:
+        return { ".VNT", ".VNR", "Cannot overwrite a locked template.", "VNT",
+            globals().TEMPLATEFOLDERNAME,
+            { "Template files (*.VNT)", "Locked template files (*.VNR)",
+                "All template files (*.VNT *.VNR)" },
+            { "Template files (*.VNT)" } };
+    case FileKind::Data:
+        break;
+    }
+    return { ".TXT", {}, {}, "TXT", globals().DATAFOLDERNAME, { "Text files (*.TXT)" }, {} };
 }
+
+// The file that a dialog of this kind starts from, and the folder remembered for the kind.
+QString currentFileOf(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Job:
+        return FormMAIN ? FormMAIN->JOBFILENAME : QString();
+    case FileKind::Template:
+        return CURRENTJOB ? CURRENTJOB->TEMPLATE().FULLFILENAME : QString();
+    case FileKind::Data:
+        break;
+    }
+    return CURRENTJOB ? CURRENTJOB->DATAINFO().FULLFILENAME : QString();
+}
+
+QString& rememberedFolderOf(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Job:
+        return globals().JOBFOLDER;
+    case FileKind::Template:
+        return globals().TEMPLATEFOLDER;
+    case FileKind::Data:
+        break;
+    }
+    return globals().DATAFOLDER;
+}
+
+bool isFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
 
 QString upperAscii(QString text)
 {
@@ -47,6 +88,45 @@ bool report(qint32 code, const QString& message)
     return false;
 }
 
+// The filter that the user chose stays chosen when the next use offers it again.
+QString runFileDialog(QFileDialog& dialog, bool save, const QString& folder,
+    const QString& proposed, const QStringList& filters, const QString& suffix)
+{
+    const QString chosenFilter = dialog.selectedNameFilter();
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The overwrite question comes from the save itself, through the program's prompt.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // Extensions in any letter case: "shop.vnj" is a job file too.
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    dialog.setNameFilters(filters);
+    if (filters.contains(chosenFilter))
+        dialog.selectNameFilter(chosenFilter);
+    dialog.setDefaultSuffix(suffix);
+    dialog.setDirectory(folder);
+    dialog.selectFile(proposed);
+    if (showModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+QString runKindDialog(FileKind kind, bool save, const QString& proposed)
+{
+    const KindValues v = valuesOf(kind);
+    const QString folder = startFolderOf(kind == FileKind::Job ? DialogKind::Job
+            : kind == FileKind::Template                       ? DialogKind::Template
+                                                               : DialogKind::Data,
+        save);
+    const QStringList& filters = save ? v.saveFilters : v.openFilters;
+    QFileDialog* shared
+        = FormMAIN ? (save ? FormMAIN->SaveDialog1 : FormMAIN->OpenDialog1) : nullptr;
+    if (shared)
+        return runFileDialog(*shared, save, folder, proposed, filters, v.suffix);
+    QFileDialog own;
+    return runFileDialog(own, save, folder, proposed, filters, v.suffix);
+}
+
 bool saveFile(FileKind kind, const QString& given)
 {
     if (!CURRENTJOB)
@@ -55,15 +135,24 @@ bool saveFile(FileKind kind, const QString& given)
     const QString folder = fileFolderPart(given);
     const QString bare = FILENAMENOEXT(given);
     const QString ext = upperAscii(fileExtension(given));
-    const QString path = folder + bare + ext;
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    if (!isFolder(folder))
         return report(4, QStringLiteral("Cannot find path \"") + folder + u'"');
     if (bare.isEmpty())
         return report(5, QStringLiteral("Cannot save file with no name."));
     if (ext != v.extension && ext != v.locked)
         return report(6, QStringLiteral("Invalid job file extension \"") + ext + u'"');
+    // A file that is there is written under its own name ("shop.vnj" stays "shop.vnj"); only a
+    // new file gets its extension in capitals and its bare name cut.
+    const bool exists = QFileInfo::exists(given);
+    const QString path = exists ? given : folder + bare + ext;
     if (ext == v.locked && QFileInfo::exists(path))
         return report(7, v.lockedMessage);
+    if (!exists && QFileInfo::exists(path)
+        && prompt().ask(Prompt::Kind::Confirmation,
+               path + QStringLiteral(" already exists.\nDo you want to replace it?"),
+               int(Prompt::Button::Yes) | int(Prompt::Button::No))
+            != Prompt::Button::Yes)
+        return false;
     const bool written = kind == FileKind::Job ? CURRENTJOB->SAVETOFILE(path)
                                                : CURRENTJOB->SAVETEMPLATETOFILE(path);
     if (!written)
@@ -81,27 +170,17 @@ bool saveFileAs(FileKind kind)
     if (!CURRENTJOB)
         return false;
     const KindValues v = valuesOf(kind);
-    const QString current = kind == FileKind::Job ? (FormMAIN ? FormMAIN->JOBFILENAME : QString())
-                                                  : CURRENTJOB->TEMPLATE().FULLFILENAME;
-    QString folder = fileFolderPart(current);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-        QString& remembered
-            = kind == FileKind::Job ? globals().JOBFOLDER : globals().TEMPLATEFOLDER;
-        if (remembered.isEmpty()) {
-            remembered = globals().programFolder;
-            const QString named = globals().programFolder + v.folderName;
-            QDir().mkpath(named);
-            if (QFileInfo(named).isDir())
-                remembered = named;
-        }
-        folder = remembered;
-    }
-    const QString bare = FILENAMENOEXT(current);
+    const QString bare = FILENAMENOEXT(currentFileOf(kind));
     const QString proposed = bare.isEmpty() ? QString() : bare + v.extension;
-    const QString chosen = runSaveDialog(
-        kind == FileKind::Job ? QStringLiteral("Save job") : QStringLiteral("Save template"),
-        folder, proposed, v.filter, v.suffix);
+    const QString chosen = runKindDialog(kind, true, proposed);
     if (chosen.isEmpty())
+        return false;
+    // The dialog asks nothing itself, so a chosen file that is there is confirmed here.
+    if (QFileInfo::exists(chosen)
+        && prompt().ask(Prompt::Kind::Confirmation,
+               chosen + QStringLiteral(" already exists.\nDo you want to replace it?"),
+               int(Prompt::Button::Yes) | int(Prompt::Button::No))
+            != Prompt::Button::Yes)
         return false;
     return saveFile(kind, chosen);
 }
@@ -111,20 +190,85 @@ Prompt::Button askYesNoCancel(const QString& text)
     return prompt().ask(Prompt::Kind::Confirmation, text,
         int(Prompt::Button::Yes) | int(Prompt::Button::No) | int(Prompt::Button::Cancel));
 }
+
+// Puts the old job back as current, and frees the new one, unless the open went through.
+class CurrentJobGuard {
+public:
+    explicit CurrentJobGuard(TJOB* fresh)
+        : m_fresh(fresh)
+        , m_old(CURRENTJOB)
+    {
+        CURRENTJOB = fresh;
+    }
+    ~CurrentJobGuard()
+    {
+        if (m_fresh) {
+            CURRENTJOB = m_old;
+            delete m_fresh;
+        }
+    }
+    // The new job stays; the old one is the caller's to free.
+    TJOB* keep() { return std::exchange(m_fresh, nullptr), m_old; }
+    CurrentJobGuard(const CurrentJobGuard&) = delete;
+    CurrentJobGuard& operator=(const CurrentJobGuard&) = delete;
+
+private:
+    TJOB* m_fresh;
+    TJOB* m_old;
+};
 }
 
-QString runSaveDialog(const QString& caption, const QString& folder, const QString& proposed,
-    const QString& filter, const QString& suffix)
+QString startFolderOf(DialogKind kind, bool save)
 {
-    QFileDialog d(FormMAIN, caption, folder, filter);
-    d.setOption(QFileDialog::DontUseNativeDialog);
-    d.setAcceptMode(QFileDialog::AcceptSave);
-    d.setDefaultSuffix(suffix);
-    if (!proposed.isEmpty())
-        d.selectFile(proposed);
-    return showModal(d) == QDialog::Accepted && !d.selectedFiles().isEmpty()
-        ? d.selectedFiles().first()
-        : QString();
+    const FileKind k = kind == DialogKind::Job ? FileKind::Job
+        : kind == DialogKind::Template         ? FileKind::Template
+                                               : FileKind::Data;
+    QString start = fileFolderPart(currentFileOf(k));
+    if (isFolder(start))
+        return start;
+    QString& remembered = rememberedFolderOf(k);
+    // An open dialog forgets a remembered folder that has gone; a save dialog is still given it.
+    if (!save && !isFolder(remembered))
+        remembered.clear();
+    if (remembered.isEmpty()) {
+        const QString program = globals().programFolder;
+        remembered = program;
+        const QString named = program + valuesOf(k).folderName;
+        if (!program.isEmpty() && !isFolder(named))
+            QDir().mkpath(named);
+        if (!program.isEmpty() && isFolder(named))
+            remembered = named;
+    }
+    return remembered;
+}
+
+bool LOADJOBFILE(const QString& given)
+{
+    if (!CURRENTJOB)
+        return false;
+    const QString path = given.isEmpty() ? runKindDialog(FileKind::Job, false, {}) : given;
+    if (path.isEmpty() || !CURRENTJOB->LOADFROMFILE(path))
+        return false;
+    if (FormMAIN) {
+        FormMAIN->SETJOBFILENAME(path);
+        FormMAIN->PanelJOBNAMEResize();
+        FormMAIN->SIZEPAPER();
+    }
+    return true;
+}
+
+bool LOADTEMPLATEFILE(const QString& given)
+{
+    if (!CURRENTJOB)
+        return false;
+    const QString path = given.isEmpty() ? runKindDialog(FileKind::Template, false, {}) : given;
+    if (path.isEmpty() || !CURRENTJOB->LOADTEMPLATEFROMFILE(path))
+        return false;
+    if (FormMAIN) {
+        FormMAIN->PanelJOBNAMEResize();
+        FormMAIN->SIZEPAPER();
+    }
+    return true;
 }
 
 bool SAVEJOBFILE(const QString& path) { return saveFile(FileKind::Job, path); }
@@ -178,21 +322,14 @@ bool QUERYSAVEJOB()
 
 bool OPENJOBFILE(const QString& path)
 {
-    if (path.isEmpty() || !QUERYSAVEJOB())
+    if (!QUERYSAVEJOB())
         return false;
-    std::unique_ptr<TJOB> fresh(FNCREATEJOB(FormMAIN));
-    TJOB* old = CURRENTJOB;
-    CURRENTJOB = fresh.get();
-    if (!fresh->LOADFROMFILE(path)) {
-        CURRENTJOB = old;
+    // While the open dialog shows, the new, empty job is current already; whatever ends the load
+    // early, an exception included, makes the old job current again.
+    CurrentJobGuard guard(FNCREATEJOB(FormMAIN));
+    if (!LOADJOBFILE(path))
         return false;
-    }
-    fresh.release();
-    if (FormMAIN) {
-        FormMAIN->SETJOBFILENAME(path);
-        FormMAIN->PanelJOBNAMEResize();
-        FormMAIN->SIZEPAPER();
-    }
+    TJOB* old = guard.keep();
     CURRENTJOB->setALTERED(false);
     const QString data = CURRENTJOB->DATAINFO().FULLFILENAME;
     if (!data.isEmpty())
@@ -208,28 +345,37 @@ bool OPENJOBFILE(const QString& path)
 
 bool OPENTEMPLATEFILE(const QString& path)
 {
-    if (!CURRENTJOB || path.isEmpty() || !QUERYSAVETEMPLATE())
+    if (!CURRENTJOB || !QUERYSAVETEMPLATE())
         return false;
-    // The template as it was, to put back when the file does not load.
+    // The template as it was, its changed flag and file name included, to put back whole when
+    // the file does not load: a failed open changes nothing the user can see.
     auto snapshot = std::make_unique<TTEMPLATE>(CURRENTJOB->TEMPLATE());
-    if (!CURRENTJOB->LOADTEMPLATEFROMFILE(path)) {
+    bool loaded = false;
+    try {
+        loaded = LOADTEMPLATEFILE(path);
+    } catch (...) {
+        CURRENTJOB->setTEMPLATE(std::move(snapshot));
+        throw;
+    }
+    if (!loaded) {
+        // The preview was laid out for this template and stays as it is.
         CURRENTJOB->setTEMPLATE(std::move(snapshot));
         return false;
-    }
-    if (FormMAIN) {
-        FormMAIN->PanelJOBNAMEResize();
-        FormMAIN->SIZEPAPER();
     }
     CURRENTJOB->TEMPLATE().ALTERED = false;
     CURRENTJOB->setALTERED(true);
     return true;
 }
 
-bool OPENDATAFILE(const QString& path)
+bool OPENDATAFILE(const QString& given)
 {
-    if (!CURRENTJOB || path.isEmpty())
+    if (!CURRENTJOB)
         return false;
-    if (!QFileInfo::exists(path)) {
+    const QString path = given.isEmpty() ? runKindDialog(FileKind::Data, false, {}) : given;
+    if (path.isEmpty())
+        return false;
+    // Only a regular file: a folder or a FIFO is no data file, and reading a FIFO would block.
+    if (!QFileInfo(path).isFile()) {
         prompt().ask(Prompt::Kind::Warning,
             QStringLiteral("Cannot find data file '") + path + u'\'', int(Prompt::Button::Ok));
         return false;

@@ -3,11 +3,13 @@
 #include "command.h"
 #include "commandline.h"
 #include "filecommands.h"
+#include "filenamebar.h"
 #include "formcalibprn.h"
 #include "formformat.h"
 #include "formlayout.h"
 #include "formnewpaper.h"
 #include "formscale.h"
+#include "formsettings.h"
 #include "formsetunits.h"
 #include "helpwindows.h"
 #include "pageedits.h"
@@ -26,6 +28,7 @@
 #include "registry.h"
 #include "settingsstore.h"
 
+#include "filenames.h"
 #include "links.h"
 #include "prompt.h"
 
@@ -34,6 +37,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -99,6 +103,12 @@ TFormMAIN::TFormMAIN()
     buildMenus();
     buildTopPanel();
     buildPreview();
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    for (QFileDialog* d : { OpenDialog1, SaveDialog1 })
+        d->setOption(QFileDialog::DontUseNativeDialog);
     resize(880, 760);
 
     TimerCLOSESPLASH = new QTimer(this);
@@ -143,6 +153,35 @@ void TFormMAIN::addPrintCommand(QAction* item)
         [this, item] { runCommand([this, item] { PRINTJOBClick(item); }); });
 }
 
+QMenu* TFormMAIN::addReopenList(
+    QMenu* menu, const char* name, const QString& caption, ReopenList& list)
+{
+    QMenu* listItem = menu->addMenu(caption);
+    listItem->setObjectName(QString::fromLatin1(name));
+    listItem->menuAction()->setObjectName(QString::fromLatin1(name));
+    setItemBuilt(listItem->menuAction(), true);
+    list.changed = [this, listItem, &list] { showReopenList(listItem, list); };
+    showReopenList(listItem, list);
+    return listItem;
+}
+
+void TFormMAIN::showReopenList(QMenu* listItem, const ReopenList& list)
+{
+    // The entries are made again from the list; the one that was clicked may be freed here while
+    // its click still runs, so it goes later.
+    for (QAction* a : listItem->actions()) {
+        listItem->removeAction(a);
+        a->deleteLater();
+    }
+    for (const ReopenEntry& e : list.entries()) {
+        auto* entry = new QAction(e.caption, listItem);
+        entry->setData(e.path);
+        listItem->addAction(entry);
+        connect(entry, &QAction::triggered, this,
+            [this, entry] { runCommand([this, entry] { REOPENCLICK(entry); }); });
+    }
+}
+
 void TFormMAIN::buildMenus()
 {
     QMenuBar* bar = menuBar();
@@ -153,11 +192,11 @@ void TFormMAIN::buildMenus()
     File1->setObjectName(QStringLiteral("File1"));
     addItem(File1, "Newjobwizard1", QStringLiteral("New job &wizard..."));
     File1->addSeparator();
-    addItem(File1, "Openjob", QStringLiteral("&Open job"));
-    addItem(File1, "REOPENJOB", QStringLiteral("&Reopen job"));
-    addItem(File1, "Savejob", QStringLiteral("&Save job"));
-    addItem(File1, "SAVEJOBAS", QStringLiteral("Save job &as..."));
-    addItem(File1, "CLOSEJOB", QStringLiteral("&Close job"));
+    addCommand(File1, "Openjob", QStringLiteral("&Open job"), &TFormMAIN::OpenjobClick);
+    REOPENJOB = addReopenList(File1, "REOPENJOB", QStringLiteral("&Reopen job"), reopenJobs);
+    addCommand(File1, "Savejob", QStringLiteral("&Save job"), &TFormMAIN::SavejobClick);
+    addCommand(File1, "SAVEJOBAS", QStringLiteral("Save job &as..."), &TFormMAIN::SAVEJOBASClick);
+    addCommand(File1, "CLOSEJOB", QStringLiteral("&Close job"), &TFormMAIN::CLOSEJOBClick);
     File1->addSeparator();
     addCommand(
         File1, "FORMATLABELS", QStringLiteral("&Format labels..."), &TFormMAIN::FORMATLABELSClick);
@@ -178,10 +217,12 @@ void TFormMAIN::buildMenus()
     addCommand(Template1, "NEWTEMPLATE", QStringLiteral("&New..."), &TFormMAIN::NEWTEMPLATEClick);
     addCommand(
         Template1, "Editlayout1", QStringLiteral("&Edit layout..."), &TFormMAIN::Editlayout1Click);
-    addItem(Template1, "OPENTEMPLATE", QStringLiteral("&Open"));
-    addItem(Template1, "REOPENTEMPLATE", QStringLiteral("&Reopen"));
-    addItem(Template1, "SAVETEMPLATE", QStringLiteral("&Save"));
-    addItem(Template1, "SAVETEMPLATEAS", QStringLiteral("Save &as..."));
+    addCommand(Template1, "OPENTEMPLATE", QStringLiteral("&Open"), &TFormMAIN::OPENTEMPLATEClick);
+    REOPENTEMPLATE
+        = addReopenList(Template1, "REOPENTEMPLATE", QStringLiteral("&Reopen"), reopenTemplates);
+    addCommand(Template1, "SAVETEMPLATE", QStringLiteral("&Save"), &TFormMAIN::SAVETEMPLATEClick);
+    addCommand(Template1, "SAVETEMPLATEAS", QStringLiteral("Save &as..."),
+        &TFormMAIN::SAVETEMPLATEASClick);
     Template1->addSeparator();
     addPrintCommand(addItem(Template1, "PRINTTEMPLATE", QStringLiteral("&Print")));
     connect(
@@ -189,9 +230,9 @@ void TFormMAIN::buildMenus()
 
     Data1 = bar->addMenu(QStringLiteral("&Data"));
     Data1->setObjectName(QStringLiteral("Data1"));
-    addItem(Data1, "OPENDATA", QStringLiteral("&Open"));
-    addItem(Data1, "REOPENDATA", QStringLiteral("&Reopen"));
-    addItem(Data1, "CLOSEDATA", QStringLiteral("&Close"));
+    addCommand(Data1, "OPENDATA", QStringLiteral("&Open"), &TFormMAIN::OPENDATAClick);
+    REOPENDATA = addReopenList(Data1, "REOPENDATA", QStringLiteral("&Reopen"), reopenData);
+    addCommand(Data1, "CLOSEDATA", QStringLiteral("&Close"), &TFormMAIN::CLOSEDATAClick);
     addItem(Data1, "Createsequence1", QStringLiteral("Create &sequence..."))->setVisible(false);
     connect(Data1, &QMenu::aboutToShow, this, [this] { runCommand([this] { Data1Click(); }); });
 
@@ -199,7 +240,8 @@ void TFormMAIN::buildMenus()
     Options1->setObjectName(QStringLiteral("Options1"));
     addCommand(Options1, "Scale1", QStringLiteral("&Scale..."), &TFormMAIN::Scale1Click);
     addCommand(Options1, "Setunits1", QStringLiteral("Set &units..."), &TFormMAIN::Setunits1Click);
-    addItem(Options1, "Softwaresettings1", QStringLiteral("Software settings..."));
+    addCommand(Options1, "Softwaresettings1", QStringLiteral("Software settings..."),
+        &TFormMAIN::Softwaresettings1Click);
 
     Help1 = bar->addMenu(QStringLiteral("&Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
@@ -236,30 +278,62 @@ void TFormMAIN::buildTopPanel()
     PanelJOBNAME->installEventFilter(this);
     layout->addWidget(PanelJOBNAME);
 
-    // A two-line caption with its edit beside it; Linux fonts need more room than the design's
-    // 38 pixels, so the edit follows the wider line. Returns where the next group may start.
-    auto countGroup = [this](const QString& upper, const QString& lower, int x, QLineEdit* edit) {
-        auto* a = new QLabel(upper, PanelJOBNAME);
-        auto* b = new QLabel(lower, PanelJOBNAME);
-        a->adjustSize();
-        b->adjustSize();
-        a->move(x, 2);
-        b->move(x, 15);
-        const int editLeft = x + std::max(a->width(), b->width()) + 3;
-        edit->setGeometry(editLeft, 5, 33, 21);
-        return editLeft + 33 + 6;
+    // The panel's captions in the design's font size, so that they fit the design's places.
+    QFont panelFont(QStringLiteral("Liberation Sans"));
+    panelFont.setPixelSize(10);
+    PanelJOBNAME->setFont(panelFont);
+    // A label at its design place, wider where the font needs room.
+    auto label = [this](const char* name, const QString& caption, QRect place) {
+        auto* l = new QLabel(caption, PanelJOBNAME);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setTextFormat(Qt::PlainText);
+        l->setGeometry(place);
+        l->resize(std::max(place.width(), l->sizeHint().width()), place.height());
+        return l;
     };
+    LabelJOBFILENAME = label("LabelJOBFILENAME", QStringLiteral("Job file:"), { 8, 9, 36, 13 });
+    LabelTEMPLATEFILENAME
+        = label("LabelTEMPLATEFILENAME", QStringLiteral("Template:"), { 8, 37, 47, 13 });
+    LabelDATAFILENAME = label("LabelDATAFILENAME", QStringLiteral("Data:"), { 328, 37, 26, 13 });
+    // The upper line of each two-line caption ends where the lower begins (the design's 13
+    // pixels would overlap it by two).
+    LabelRepeat = label("LabelRepeat", QStringLiteral("Repeat"), { 316, 3, 38, 12 });
+    LabelLabel = label("LabelLabel", QStringLiteral("label"), { 316, 15, 38, 13 });
+    LabelStart = label("LabelStart", QStringLiteral("Start"), { 392, 3, 34, 12 });
+    LabelAtLab = label("LabelAtLab", QStringLiteral("at Lab"), { 392, 15, 34, 13 });
+    // A file-name bar: a sunken one-line panel; its tool tip holds the full path when the text
+    // is shortened.
+    auto bar = [this](const char* name, QRect place) {
+        auto* b = new QLabel(PanelJOBNAME);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setTextFormat(Qt::PlainText);
+        b->setFrameShape(QFrame::Panel);
+        b->setFrameShadow(QFrame::Sunken);
+        b->setIndent(3);
+        b->setGeometry(place);
+        return b;
+    };
+    StatusBarJOBFILENAME = bar("StatusBarJOBFILENAME", { 64, 4, 249, 22 });
+    StatusBarTEMPLATEFILENAME = bar("StatusBarTEMPLATEFILENAME", { 64, 32, 250, 22 });
+    StatusBarDATAFILENAME = bar("StatusBarDATAFILENAME", { 361, 32, 250, 22 });
+    // Linux fonts may need more room than the design's captions: the bars start after the wider
+    // caption.
+    const int barLeft = std::max(64,
+        std::max(LabelJOBFILENAME->geometry().right(), LabelTEMPLATEFILENAME->geometry().right())
+            + 5);
+    StatusBarJOBFILENAME->move(barLeft, 4);
+    StatusBarTEMPLATEFILENAME->move(barLeft, 32);
+
     EditRepeatLabelNum = new QLineEdit(QStringLiteral("1"), PanelJOBNAME);
     EditRepeatLabelNum->setObjectName(QStringLiteral("EditRepeatLabelNum"));
+    EditRepeatLabelNum->setGeometry(354, 5, 33, 21);
     EditStartLabNum = new QLineEdit(QStringLiteral("1"), PanelJOBNAME);
     EditStartLabNum->setObjectName(QStringLiteral("EditStartLabNum"));
-    const int next
-        = countGroup(QStringLiteral("Repeat"), QStringLiteral("label"), 316, EditRepeatLabelNum);
-    countGroup(QStringLiteral("Start"), QStringLiteral("at Lab"), next, EditStartLabNum);
+    EditStartLabNum->setGeometry(426, 5, 33, 21);
 
     PanelPAGESPINBASE = new QFrame(PanelJOBNAME);
     PanelPAGESPINBASE->setObjectName(QStringLiteral("PanelPAGESPINBASE"));
-    PanelPAGESPINBASE->resize(192, 62);
+    PanelPAGESPINBASE->setGeometry(495, 1, 192, 62);
     auto* pageLabel = new QLabel(QStringLiteral("Page:"), PanelPAGESPINBASE);
     pageLabel->move(8, 8);
     EditPAGENUM = new QLineEdit(QStringLiteral("1"), PanelPAGESPINBASE);
@@ -280,9 +354,10 @@ void TFormMAIN::buildTopPanel()
     ButtonLASTPAGE = new QPushButton(QStringLiteral("Last"), PanelPAGESPINBASE);
     ButtonLASTPAGE->setObjectName(QStringLiteral("ButtonLASTPAGE"));
     ButtonLASTPAGE->setGeometry(148, 3, 38, 25);
-    ButtonRELOADDATA = new QPushButton(QStringLiteral("Reload data"), PanelPAGESPINBASE);
+    ButtonRELOADDATA = new QPushButton(QStringLiteral("Reload data"), PanelJOBNAME);
     ButtonRELOADDATA->setObjectName(QStringLiteral("ButtonRELOADDATA"));
-    ButtonRELOADDATA->setGeometry(108, 32, 78, 25);
+    ButtonRELOADDATA->setGeometry(616, 32, 65, 25);
+    setMinimumWidth(minimumPanelWidth());
 
     TimerStartAt = new QTimer(this);
     TimerStartAt->setInterval(countEditTimerMs);
@@ -699,17 +774,132 @@ void TFormMAIN::Opentextfile1Click()
 
 void TFormMAIN::SETJOBFILENAME(const QString& path)
 {
+    // Exact: on Linux a name in other letter case is another file.
     if (path == JOBFILENAME)
         return;
+    const QString folder = fileFolderPart(path);
+    if (!folder.isEmpty())
+        globals().JOBFOLDER = folder;
+    REMOVEFROMREOPEN(REOPENJOB, path);
+    if (!JOBFILENAME.isEmpty() && isExistingFile(JOBFILENAME))
+        ADDTOREOPEN(REOPENJOB, JOBFILENAME);
     JOBFILENAME = path;
-    const QFileInfo info(path);
-    if (!path.isEmpty() && path.contains(u'/'))
-        globals().JOBFOLDER = info.absolutePath() + u'/';
+}
+
+ReopenList* TFormMAIN::reopenListOf(const QMenu* listItem)
+{
+    if (!listItem)
+        return nullptr;
+    if (listItem == REOPENJOB)
+        return &reopenJobs;
+    if (listItem == REOPENTEMPLATE)
+        return &reopenTemplates;
+    if (listItem == REOPENDATA)
+        return &reopenData;
+    return nullptr;
+}
+
+void TFormMAIN::REMOVEFROMREOPEN(QMenu* listItem, const QString& path)
+{
+    if (ReopenList* list = reopenListOf(listItem))
+        list->remove(path);
+}
+
+void TFormMAIN::ADDTOREOPEN(QMenu* listItem, const QString& path)
+{
+    if (ReopenList* list = reopenListOf(listItem))
+        list->add(path);
+}
+
+void TFormMAIN::REOPENCLICK(QObject* sender)
+{
+    auto* entry = qobject_cast<QAction*>(sender);
+    if (!entry || entry->menu())
+        return;
+    auto* listItem = qobject_cast<QMenu*>(entry->parent());
+    if (!listItem)
+        return;
+    // Read before the open: the entry leaves its list once its file is current.
+    const QString path = entry->data().toString();
+    const QString name = listItem->objectName();
+    if (name == QStringLiteral("REOPENJOB")) {
+        if (OPENJOBFILE(path))
+            UPDATEPREVIEW();
+    } else if (name == QStringLiteral("REOPENTEMPLATE")) {
+        if (OPENTEMPLATEFILE(path)) {
+            UPDATEPREVIEW();
+            CURRENTJOB->setALTERED(true);
+        }
+    } else if (name == QStringLiteral("REOPENDATA")) {
+        if (OPENDATAFILE(path)) {
+            UPDATEPREVIEW();
+            CURRENTJOB->setALTERED(true);
+        }
+    }
+}
+
+int TFormMAIN::minimumPanelWidth() const
+{
+    // The job bar and the template and data bars keep room for their padding; the count edits
+    // then end before the page box, and the data bar before the Reload data button.
+    const int pageBox = PanelPAGESPINBASE->width();
+    const int jobBar = StatusBarJOBFILENAME->x() - 64 + LabelJOBFILENAME->x()
+        + LabelJOBFILENAME->width() + pageBox + 176 + 8;
+    const int labels
+        = std::max(LabelTEMPLATEFILENAME->width() + StatusBarTEMPLATEFILENAME->x() - 64 + 16 + 8,
+            LabelDATAFILENAME->width() + 8 + 16 + 8);
+    const int lower = 2 * labels + ButtonRELOADDATA->width() + 10 + 1;
+    return std::max(jobBar, lower);
 }
 
 void TFormMAIN::PanelJOBNAMEResize()
 {
-    PanelPAGESPINBASE->move(PanelJOBNAME->width() - PanelPAGESPINBASE->width() - 1, 1);
+    const int W = PanelJOBNAME->width();
+    const int CW = W;
+    // Text room inside a bar: its frame and indent.
+    constexpr int barPadding = 8;
+    PanelPAGESPINBASE->setGeometry(
+        W - PanelPAGESPINBASE->width() - 1, PanelPAGESPINBASE->y(), PanelPAGESPINBASE->width(), 31);
+
+    QLabel& job = *StatusBarJOBFILENAME;
+    job.resize(CW - LabelJOBFILENAME->x() - LabelJOBFILENAME->width() - PanelPAGESPINBASE->width()
+            - 176 - (job.x() - 64),
+        job.height());
+    showFileName(job, JOBFILENAME, job.width() - barPadding);
+
+    const int R = job.x() + job.width();
+    LabelRepeat->move(R + 6, LabelRepeat->y());
+    LabelLabel->move(R + 6, LabelLabel->y());
+    EditRepeatLabelNum->move(R + 44, EditRepeatLabelNum->y());
+    LabelStart->move(R + 84, LabelStart->y());
+    LabelAtLab->move(R + 84, LabelAtLab->y());
+    EditStartLabNum->move(R + 118, EditStartLabNum->y());
+
+    const int H = (CW - (ButtonRELOADDATA->width() + 10)) / 2;
+    QLabel& templ = *StatusBarTEMPLATEFILENAME;
+    templ.resize(H - LabelTEMPLATEFILENAME->width() - 16 - (templ.x() - 64), templ.height());
+
+    const QString dataName = CURRENTJOB ? CURRENTJOB->DATAINFO().FULLFILENAME : QString();
+    QLabel& data = *StatusBarDATAFILENAME;
+    const QString oldData = shownFileName(data);
+    if (oldData != dataName) {
+        REMOVEFROMREOPEN(REOPENDATA, dataName);
+        ADDTOREOPEN(REOPENDATA, oldData);
+    }
+    LabelDATAFILENAME->move(H + 8, LabelDATAFILENAME->y());
+    data.setGeometry(LabelDATAFILENAME->x() + LabelDATAFILENAME->width() + 8, data.y(),
+        H - LabelDATAFILENAME->width() - 16, data.height());
+    showFileName(data, dataName, data.width() - barPadding);
+
+    const QString templateName = CURRENTJOB ? CURRENTJOB->TEMPLATE().FULLFILENAME : QString();
+    const QString oldTemplate = shownFileName(templ);
+    if (oldTemplate != templateName) {
+        REMOVEFROMREOPEN(REOPENTEMPLATE, templateName);
+        ADDTOREOPEN(REOPENTEMPLATE, oldTemplate);
+    }
+    showFileName(templ, templateName, templ.width() - barPadding);
+
+    ButtonRELOADDATA->move(CW - ButtonRELOADDATA->width() - 3, ButtonRELOADDATA->y());
 }
 
 void TFormMAIN::File1Click()
@@ -717,7 +907,9 @@ void TFormMAIN::File1Click()
     const bool exists = CURRENTJOB && CURRENTJOB->TEMPLATEEXISTS();
     for (QAction* a : File1->actions()) {
         const QString name = a->objectName();
-        if (name == QStringLiteral("Savejob"))
+        if (name == QStringLiteral("REOPENJOB"))
+            enableItem(a, reopenJobs.count() > 0);
+        else if (name == QStringLiteral("Savejob"))
             enableItem(a, !JOBFILENAME.isEmpty());
         else if (name == QStringLiteral("SAVEJOBAS") || name == QStringLiteral("CLOSEJOB")
             || name == QStringLiteral("FORMATLABELS") || name == QStringLiteral("PRINTJOB"))
@@ -732,7 +924,9 @@ void TFormMAIN::Template1Click()
     const bool exists = CURRENTJOB && CURRENTJOB->TEMPLATEEXISTS();
     for (QAction* a : Template1->actions()) {
         const QString name = a->objectName();
-        if (name == QStringLiteral("Editlayout1") || name == QStringLiteral("SAVETEMPLATE")
+        if (name == QStringLiteral("REOPENTEMPLATE"))
+            enableItem(a, reopenTemplates.count() > 0);
+        else if (name == QStringLiteral("Editlayout1") || name == QStringLiteral("SAVETEMPLATE")
             || name == QStringLiteral("SAVETEMPLATEAS") || name == QStringLiteral("PRINTTEMPLATE"))
             enableItem(a, exists);
         else if (!a->isSeparator())
@@ -746,14 +940,31 @@ void TFormMAIN::Data1Click()
     const bool data = CURRENTJOB && CURRENTJOB->DATAEXISTS();
     for (QAction* a : Data1->actions()) {
         const QString name = a->objectName();
-        if (name == QStringLiteral("OPENDATA") || name == QStringLiteral("REOPENDATA"))
+        if (name == QStringLiteral("OPENDATA"))
             enableItem(a, exists);
+        else if (name == QStringLiteral("REOPENDATA"))
+            enableItem(a, exists && reopenData.count() > 0);
         else if (name == QStringLiteral("CLOSEDATA"))
             enableItem(a, data);
         else if (!a->isSeparator())
             enableItem(a, true);
     }
 }
+
+void TFormMAIN::OpenjobClick()
+{
+    if (OPENJOBFILE(QString()))
+        UPDATEPREVIEW();
+}
+
+void TFormMAIN::SavejobClick()
+{
+    // A failed check or write, a locked file for one, leads to the save dialog.
+    if (!SAVEJOBFILE(JOBFILENAME))
+        SAVEJOBFILEAS();
+}
+
+void TFormMAIN::SAVEJOBASClick() { SAVEJOBFILEAS(); }
 
 void TFormMAIN::CLOSEJOBClick()
 {
@@ -766,6 +977,38 @@ void TFormMAIN::CLOSEJOBClick()
     PanelJOBNAMEResize();
     SIZEPAPER();
     SHOWFIRSTPAGE(true);
+}
+
+void TFormMAIN::OPENTEMPLATEClick()
+{
+    if (OPENTEMPLATEFILE(QString()))
+        UPDATEPREVIEW();
+}
+
+void TFormMAIN::SAVETEMPLATEClick()
+{
+    if (!CURRENTJOB)
+        return;
+    const QString name = CURRENTJOB->TEMPLATE().FULLFILENAME;
+    if (FILENAMENOEXT(name).isEmpty() || !SAVETEMPLATEFILE(name))
+        SAVETEMPLATEFILEAS();
+}
+
+void TFormMAIN::SAVETEMPLATEASClick() { SAVETEMPLATEFILEAS(); }
+
+void TFormMAIN::OPENDATAClick()
+{
+    OPENDATAFILE(QString());
+    UPDATEPREVIEW();
+}
+
+void TFormMAIN::CLOSEDATAClick()
+{
+    if (!CURRENTJOB)
+        return;
+    CURRENTJOB->CLEARDATA();
+    PanelJOBNAMEResize();
+    UPDATEPREVIEW();
 }
 
 void TFormMAIN::FORMATLABELSClick()
@@ -810,6 +1053,12 @@ void TFormMAIN::Calibrateprinter1Click()
 {
     if (auto* form = programWindow<TFormCALIBPRN>("FormCALIBPRN"))
         runCalibratePrinter(*form);
+}
+
+void TFormMAIN::Softwaresettings1Click()
+{
+    if (TFormSETTINGS* form = FormSETTINGS(); form && runSoftwareSettings(*form))
+        UPDATEPREVIEW();
 }
 
 void TFormMAIN::setCountEdits(qint32 startLabel, qint32 repeat)

@@ -2,6 +2,7 @@
 
 #include "baseform.h"
 #include "dialogsupport.h"
+#include "reopenlist.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -13,6 +14,7 @@
 class PaperImage;
 class PrintCommands;
 class QAction;
+class QFileDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -79,16 +81,40 @@ public:
     void PopupMenu1Popup();
     void Opentextfile1Click();
 
-    // File names and the top panel.
+    // File names and the top panel. SETJOBFILENAME keeps the job reopen list; PanelJOBNAMEResize
+    // lays the panel out, shows the three names and keeps the template and data reopen lists.
     void SETJOBFILENAME(const QString& path);
     void PanelJOBNAMEResize();
+    // The narrowest top panel in which no control overlaps another: the window's minimum width.
+    int minimumPanelWidth() const;
+
+    // The reopen lists as plain data (the settings store them between runs; the menu rules count
+    // them), each shown by its submenu, which follows every change.
+    ReopenList reopenJobs;
+    ReopenList reopenTemplates;
+    ReopenList reopenData;
+    // The list that a Reopen submenu shows; null for any other menu.
+    ReopenList* reopenListOf(const QMenu* listItem);
+    void ADDTOREOPEN(QMenu* listItem, const QString& path);
+    void REMOVEFROMREOPEN(QMenu* listItem, const QString& path);
+    // The click of an entry: opens its file through the open routine of its list.
+    void REOPENCLICK(QObject* sender);
 
     // Menus opening: the items are enabled by the state of the job.
     void File1Click();
     void Template1Click();
     void Data1Click();
 
+    // The file commands of the File, Template and Data menus.
+    void OpenjobClick();
+    void SavejobClick();
+    void SAVEJOBASClick();
     void CLOSEJOBClick();
+    void OPENTEMPLATEClick();
+    void SAVETEMPLATEClick();
+    void SAVETEMPLATEASClick();
+    void OPENDATAClick();
+    void CLOSEDATAClick();
 
     // Printing (printjob.cpp): File > "&Print..." and Template > "&Print", told apart by the
     // sender's name; File > "Set &up printer...".
@@ -103,6 +129,7 @@ public:
     void Scale1Click();
     void Setunits1Click();
     void Calibrateprinter1Click();
+    void Softwaresettings1Click();
     // Shows a job's start label and repeat count in their edits.
     void setCountEdits(qint32 startLabel, qint32 repeat);
 
@@ -123,9 +150,26 @@ public:
     QMenu* Data1 = nullptr;
     QMenu* Options1 = nullptr;
     QMenu* Help1 = nullptr;
+    QMenu* REOPENJOB = nullptr;
+    QMenu* REOPENTEMPLATE = nullptr;
+    QMenu* REOPENDATA = nullptr;
+    // The one open dialog and the one save dialog of every file command; each keeps the filter
+    // that the user chose last.
+    QFileDialog* OpenDialog1 = nullptr;
+    QFileDialog* SaveDialog1 = nullptr;
     QAction* Exit1 = nullptr;
     QAction* About1 = nullptr;
     QFrame* PanelJOBNAME = nullptr;
+    QLabel* LabelJOBFILENAME = nullptr;
+    QLabel* LabelTEMPLATEFILENAME = nullptr;
+    QLabel* LabelDATAFILENAME = nullptr;
+    QLabel* StatusBarJOBFILENAME = nullptr;
+    QLabel* StatusBarTEMPLATEFILENAME = nullptr;
+    QLabel* StatusBarDATAFILENAME = nullptr;
+    QLabel* LabelRepeat = nullptr;
+    QLabel* LabelLabel = nullptr;
+    QLabel* LabelStart = nullptr;
+    QLabel* LabelAtLab = nullptr;
     QFrame* PanelPAGESPINBASE = nullptr;
     QScrollArea* ScrollBoxMAIN = nullptr;
     QFrame* PanelMAINBASE = nullptr;
@@ -164,6 +208,8 @@ private:
     void countEditChange(QLineEdit* edit, QTimer* timer, qint32& field);
     void countEditExit(QLineEdit* edit, QTimer* timer, qint32& field);
     void applyCommandLine();
+    QMenu* addReopenList(QMenu* menu, const char* name, const QString& caption, ReopenList& list);
+    void showReopenList(QMenu* listItem, const ReopenList& list);
 
     bool m_started = false;
     std::unique_ptr<PrintCommands> m_printCommands;

@@ -1,6 +1,7 @@
 #include "softwaresettings.h"
 
 #include "baseform.h"
+#include "formsettings.h"
 #include "mainwindow.h"
 #include "windows.h"
 
@@ -8,10 +9,15 @@
 #include "programvalues.h"
 #include "registry.h"
 
+#include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 void SoftwareSwitches::setShowLabel(bool on)
 {
@@ -45,17 +51,103 @@ bool readSwitch(const QString& section, const QString& name)
 constexpr qint32 noMinimisedPosition = -1;
 // A stored size beyond this is no window size any screen shows.
 constexpr qint32 maxWindowSide = 32767;
+constexpr qint32 maxWindowCorner = 1000000;
+// A window counts as reachable when it overlaps a screen by this many pixels across and down.
+constexpr qint64 minOverlap = 3;
+}
+
+void GETNORMALBOUNDS(const QWidget& window, int& left, int& top, int& width, int& height)
+{
+    // A window that was never shown has no normal rectangle of its own yet: its geometry is it.
+    const QRect normal = window.normalGeometry();
+    const QRect r = normal.isValid() ? normal : window.geometry();
+    left = r.left();
+    top = r.top();
+    width = r.width();
+    height = r.height();
+}
+
+void GETMINPOSITION(const QWidget&, int& x, int& y)
+{
+    x = noMinimisedPosition;
+    y = noMinimisedPosition;
+}
+
+void SETMINPOSITION(QWidget&, int, int) { }
+
+QRect reachablePlacement(const QRect& window, const QList<QRect>& screens, const QRect& primary)
+{
+    const auto overlaps = [&](const QRect& screen) {
+        const qint64 across = std::min<qint64>(qint64(window.left()) + window.width(),
+                                  qint64(screen.left()) + screen.width())
+            - std::max(window.left(), screen.left());
+        const qint64 down = std::min<qint64>(qint64(window.top()) + window.height(),
+                                qint64(screen.top()) + screen.height())
+            - std::max(window.top(), screen.top());
+        return across >= minOverlap && down >= minOverlap;
+    };
+    if (std::any_of(screens.begin(), screens.end(), overlaps))
+        return window;
+    const int w = std::min(window.width(), primary.width());
+    const int h = std::min(window.height(), primary.height());
+    return QRect(primary.left() + (primary.width() - w) / 2,
+        primary.top() + (primary.height() - h) / 2, w, h);
+}
+
+namespace {
+// The rectangle of a stored placement on the screens of this run.
+QRect placementOnScreens(const QRect& stored)
+{
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return stored;
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens << screen->geometry();
+    return reachablePlacement(stored, screens, primary->geometry());
+}
+
+Qt::WindowStates windowStateOf(qint32 state)
+{
+    // Anything but 1 and 2 comes from an edited store and counts as normal.
+    switch (state) {
+    case 1:
+        return Qt::WindowMinimized;
+    case 2:
+        return Qt::WindowMaximized;
+    default:
+        return Qt::WindowNoState;
+    }
+}
+
+// The three reopen lists under their names in "Files\Closed", in the order they are read and
+// written. The paths are stored whole, not the menu captions, so a path holding "&" survives.
+std::array<std::pair<QString, ReopenList*>, 3> reopenLists(TFormMAIN& main)
+{
+    return { { { RegKeys::Job, &main.reopenJobs }, { RegKeys::Data, &main.reopenData },
+        { RegKeys::Template, &main.reopenTemplates } } };
+}
+
+// The settings dialog's boxes follow the switches a loader has set.
+void showSwitchesInDialog()
+{
+    if (TFormSETTINGS* form = FormSETTINGS())
+        form->showSwitches();
+}
 }
 
 bool FNLOADDESKTOP()
 {
     SoftwareSwitches& s = softwareSwitches();
     s.saveDeskTop = readSwitch(RegKeys::DeskTop, RegKeys::SaveDeskTop);
+    showSwitchesInDialog();
     if (!s.saveDeskTop)
         return true;
     QStringList names;
     FNREADREGSUBKEYS(RegKeys::DeskTop, names);
     for (const QString& name : names) {
+        // Any window of the run that takes part, found by its name: a window of a later command
+        // joins by being made.
         QWidget* window = findWindow(name);
         TBASEFORM* form = dynamic_cast<TBASEFORM*>(window);
         if (!form || !form->SAVEDESKTOP)
@@ -79,16 +171,22 @@ bool FNLOADDESKTOP()
         // Only a rectangle that a screen can hold: corners far outside the 32-bit range of the
         // window system would overflow its arithmetic.
         if (width >= 1 && height >= 1 && width <= maxWindowSide && height <= maxWindowSide
-            && std::abs(left) <= 1000000 && std::abs(top) <= 1000000)
-            window->setGeometry(left, top, width, height);
-        Qt::WindowStates states = Qt::WindowNoState;
-        if (state == 1)
-            states = Qt::WindowMinimized;
-        else if (state == 2)
-            states = Qt::WindowMaximized;
-        window->setWindowState(states);
-        if (window != FormMAIN)
-            window->setVisible(visible);
+            && std::abs(left) <= maxWindowCorner && std::abs(top) <= maxWindowCorner)
+            window->setGeometry(placementOnScreens(QRect(left, top, width, height)));
+        if (minLeft != noMinimisedPosition || minTop != noMinimisedPosition)
+            SETMINPOSITION(*window, minLeft, minTop);
+        window->setWindowState(windowStateOf(state));
+        // The main window is showing already and stays so. A dialog opens only through its
+        // command; a modeless window that was open at the last close (the built-in help) opens
+        // again.
+        if (window != FormMAIN) {
+            if (!visible)
+                window->hide();
+            else if (!qobject_cast<QDialog*>(window))
+                window->show();
+        }
+        if (window->isVisible())
+            window->repaint();
     }
     return true;
 }
@@ -97,10 +195,16 @@ bool FNLOADFILEINFO()
 {
     SoftwareSwitches& s = softwareSwitches();
     s.saveFileInfo = readSwitch(RegKeys::Files, RegKeys::SaveFileInfo);
-    if (!s.saveFileInfo)
+    showSwitchesInDialog();
+    if (!s.saveFileInfo || !FormMAIN)
         return true;
-    if (FormMAIN)
-        FormMAIN->LASTJOBFILENAME = readRegString(RegKeys::FilesCurrent, RegKeys::Job, QString());
+    for (const auto& [name, list] : reopenLists(*FormMAIN)) {
+        // The entries that could be read are used; a missing one was logged by the list reader.
+        QStringList paths;
+        FNREADREGLIST(RegKeys::FilesClosed, name, paths);
+        list->setPaths(paths);
+    }
+    FormMAIN->LASTJOBFILENAME = readRegString(RegKeys::FilesCurrent, RegKeys::Job, QString());
     return true;
 }
 
@@ -108,6 +212,7 @@ bool FNLOADSETTINGS()
 {
     SoftwareSwitches& s = softwareSwitches();
     s.saveSettings = readSwitch(RegKeys::Settings, RegKeys::SaveSettings);
+    showSwitchesInDialog();
     if (!s.saveSettings)
         return true;
     double zoom = readRegReal(RegKeys::Settings, RegKeys::MainScale, 1.0);
@@ -120,6 +225,7 @@ bool FNLOADSETTINGS()
         = FNTEXTTOUNITS(readRegString(RegKeys::Settings, RegKeys::Units, UNITNAMES.first()));
     s.setShowTemplate(readSwitch(RegKeys::Settings, RegKeys::ShowTemplate));
     s.setShowLabel(readSwitch(RegKeys::Settings, RegKeys::ShowLabel));
+    showSwitchesInDialog();
     return true;
 }
 
@@ -141,6 +247,9 @@ bool FNSAVEFILEINFO()
         RegKeys::Files, RegKeys::SaveFileInfo, boolText(softwareSwitches().saveFileInfo));
     WRITEREGSTRING(
         RegKeys::FilesCurrent, RegKeys::Job, FormMAIN ? FormMAIN->JOBFILENAME : QString());
+    if (FormMAIN)
+        for (const auto& [name, list] : reopenLists(*FormMAIN))
+            FNSAVEREGLIST(RegKeys::FilesClosed, name, list->paths());
     return true;
 }
 
@@ -153,14 +262,15 @@ bool FNSAVEDESKTOP()
         if (!form || !form->SAVEDESKTOP)
             continue;
         const QString key = RegKeys::deskTopWindow(window->objectName());
-        const QRect r
-            = window->normalGeometry().isValid() ? window->normalGeometry() : window->geometry();
-        WRITEREGSTRING(key, RegKeys::Left, QString::number(r.left()));
-        WRITEREGSTRING(key, RegKeys::Top, QString::number(r.top()));
-        WRITEREGSTRING(key, RegKeys::Width, QString::number(r.width()));
-        WRITEREGSTRING(key, RegKeys::Height, QString::number(r.height()));
-        WRITEREGSTRING(key, RegKeys::MinLeft, QString::number(noMinimisedPosition));
-        WRITEREGSTRING(key, RegKeys::MinTop, QString::number(noMinimisedPosition));
+        int left = 0, top = 0, width = 0, height = 0, minLeft = 0, minTop = 0;
+        GETNORMALBOUNDS(*window, left, top, width, height);
+        GETMINPOSITION(*window, minLeft, minTop);
+        WRITEREGSTRING(key, RegKeys::Left, QString::number(left));
+        WRITEREGSTRING(key, RegKeys::Top, QString::number(top));
+        WRITEREGSTRING(key, RegKeys::Width, QString::number(width));
+        WRITEREGSTRING(key, RegKeys::Height, QString::number(height));
+        WRITEREGSTRING(key, RegKeys::MinLeft, QString::number(minLeft));
+        WRITEREGSTRING(key, RegKeys::MinTop, QString::number(minTop));
         WRITEREGSTRING(key, RegKeys::Visible, boolText(window->isVisible()));
         const Qt::WindowStates states = window->windowState();
         const int state = states & Qt::WindowMinimized ? 1 : states & Qt::WindowMaximized ? 2 : 0;

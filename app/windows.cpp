@@ -5,6 +5,7 @@
 #include "formlayout.h"
 #include "formnewpaper.h"
 #include "formscale.h"
+#include "formsettings.h"
 #include "formsetunits.h"
 #include "helpwindows.h"
 #include "mainwindow.h"
@@ -34,6 +35,7 @@ const std::vector<std::function<std::unique_ptr<QWidget>()>>& creationList()
         [] { return std::make_unique<TFormSCALE>(TFormMAIN::MINSCALE, TFormMAIN::MAXSCALE); },
         [] { return std::make_unique<TFormLAYOUT>(); },
         [] { return std::make_unique<TFormCALIBPRN>(); },
+        [] { return std::make_unique<TFormSETTINGS>(); },
         [] { return std::make_unique<TFormSETUNITS>(); },
         [] { return std::make_unique<TFormFORMAT>(); },
         [] { return std::make_unique<VintorHelpWindow>(); },

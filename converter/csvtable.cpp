@@ -1,6 +1,7 @@
 #include "csvtable.h"
 
 #include "csvtext.h"
+#include "regularfile.h"
 
 QStringView CsvTable::cell(int row, int column) const
 {
@@ -99,4 +100,12 @@ CsvOpenResult readCsv(const QByteArray& bytes, const FieldsmithOptions& options,
         table.appendRow(line, options.delimiter);
     while (reader.next(line));
     return CsvOpenResult::Ok;
+}
+
+CsvOpenResult openCsvFile(const QString& path, const FieldsmithOptions& options, CsvTable& table)
+{
+    QByteArray bytes;
+    if (readRegularFile(path, bytes) != FileRead::Done)
+        return CsvOpenResult::CannotOpen;
+    return readCsv(bytes, options, table);
 }

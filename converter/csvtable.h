@@ -52,8 +52,13 @@ enum class CsvOpenResult {
     StopNoLines, // empty file and no header from the option file
     StopEmptyHeader, // line 0 gives no fields, or only empty ones
     StopNoRecords, // fewer than two lines in all
+    CannotOpen, // the file is missing, no regular file, or cannot be read
 };
 
 // Reads a CSV file's bytes into table, following the option file's delimiter and header line.
 // On a stop the table is left untouched.
 CsvOpenResult readCsv(const QByteArray& bytes, const FieldsmithOptions& options, CsvTable& table);
+
+// Reads the CSV file at path into table as readCsv does. Only a regular file is read: a folder
+// fails, and a FIFO or a device, which would block or never end, is refused unread (CannotOpen).
+CsvOpenResult openCsvFile(const QString& path, const FieldsmithOptions& options, CsvTable& table);

@@ -78,14 +78,6 @@ bool numberEqualNames(QStringList& names)
 
 }
 
-QString decodeText(const QByteArray& bytes)
-{
-    QByteArrayView view(bytes);
-    if (view.startsWith("\xEF\xBB\xBF"))
-        view = view.sliced(3);
-    return decodeUtf8OrWindows1252(view);
-}
-
 QStringList splitTextLines(QStringView text)
 {
     QStringList lines;

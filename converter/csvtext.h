@@ -1,16 +1,13 @@
 #pragma once
 
+#include "textcodec.h" // decodeText: a file's bytes as text
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
 // The text routines of the CSV reading: decoding, line splitting, the rejoining of quoted fields
 // that run over several lines, the splitting of one line into fields and the cleaning of names.
-
-// A file's bytes as text: a UTF-8 byte-order mark is skipped; a file that is valid UTF-8 is read
-// as UTF-8; any other file is read as Windows-1252 as a whole, so Windows exports keep every
-// accented character.
-QString decodeText(const QByteArray& bytes);
 
 // Lines end at CR LF, at a lone CR or at a lone LF; a line end at the very end adds no empty line;
 // an empty text gives no lines.

@@ -221,20 +221,14 @@ void TFormMain::ButtonOpenCsvClick()
     StringGridCsv->hide();
     m_model->blank();
 
-    // Only a regular file is read: a folder fails, and a FIFO or a device would block or never end.
-    QFile file(path);
-    QByteArray bytes;
-    if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+    CsvTable table;
+    const CsvOpenResult read = openCsvFile(path, readOptionFile(optionFilePath()), table);
+    if (read == CsvOpenResult::CannotOpen) {
         prompt().error(
             QStringLiteral("Cannot open file %1").arg(QFileInfo(path).absoluteFilePath()));
         return;
     }
-    file.close();
-
-    CsvTable table;
-    if (readCsv(bytes, readOptionFile(optionFilePath()), table) != CsvOpenResult::Ok)
+    if (read != CsvOpenResult::Ok)
         return;
     FormSelectFields->ClearFieldControls();
     FormSelectFields->AddFieldControls(table.names());

@@ -1,6 +1,7 @@
 #include "optionfile.h"
 
 #include "csvtext.h"
+#include "regularfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -75,10 +76,10 @@ FieldsmithOptions readOptionFile(const QString& path)
 {
     if (path.isEmpty())
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (readRegularFile(path, bytes) != FileRead::Done)
         return {};
-    return parseOptionFile(file.readAll());
+    return parseOptionFile(bytes);
 }
 
 QString fieldsmithProgramFolder()

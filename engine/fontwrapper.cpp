@@ -1,5 +1,7 @@
 #include "fontwrapper.h"
 
+#include "recordtext.h"
+
 const PropertyTable& TFONTWRAPPER::properties() const
 {
     static const PropertyTable table = { fontProperty<TFONTWRAPPER>("FONT", &TFONTWRAPPER::FONT) };

@@ -5,6 +5,7 @@
 #include "fontwrapper.h"
 #include "job.h"
 #include "prompt.h"
+#include "regularfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -84,15 +85,20 @@ void readRecord(const QByteArray& bytes, qsizetype& position, TBASECONTROL& part
 
 QByteArray readWholeFile(const QString& path)
 {
-    // Only a regular file: a folder, a FIFO or a device would fail, block or never end.
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        throw StreamError(
-            QStringLiteral("EFOpenError"), QStringLiteral("Cannot open file ") + path);
-    QByteArray bytes = file.read(qMin(file.size(), maxFileBytes));
-    if (file.error() != QFileDevice::NoError)
+    // Only a regular file: a folder, a FIFO or a device would fail, block or never end. Only the
+    // first maxFileBytes are read: the records of any real file end long before.
+    QByteArray bytes;
+    switch (readRegularFile(path, bytes, maxFileBytes)) {
+    case FileRead::Done:
+    case FileRead::TooLarge:
+        return bytes;
+    case FileRead::ReadFailed:
         throw StreamError(QStringLiteral("EReadError"), QStringLiteral("Stream read error"));
-    return bytes;
+    case FileRead::Missing:
+    case FileRead::NotOpened:
+        break;
+    }
+    throw StreamError(QStringLiteral("EFOpenError"), QStringLiteral("Cannot open file ") + path);
 }
 
 // Atomic: the old file stays whole until the new one is completely written.

@@ -4,12 +4,12 @@
 set -euo pipefail
 
 packages=(
-  g++ clang cmake ninja-build pkg-config
+  g++ clang clang-format cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
   libcups2-dev cups-daemon cups-client printer-driver-cups-pdf
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine time
   fonts-liberation fonts-liberation2 fonts-dejavu-core
-  poppler-utils xvfb xauth
+  poppler-utils xvfb xauth xdotool
 )
 
 missing=()

@@ -1,6 +1,6 @@
 #include "programversion.h"
 
-#include "sharedbuildinfo.h"
+#include "buildinfo.h"
 
 namespace {
 std::optional<VersionNumbers> running;
@@ -10,8 +10,8 @@ VersionNumbers fromBuild(const unsigned short (&v)[4]) { return { v[0], v[1], v[
 
 VersionNumbers builtVersion(Program program)
 {
-    return program == Program::Vintor ? fromBuild(SharedBuildInfo::vintorVersion)
-                                      : fromBuild(SharedBuildInfo::fieldsmithVersion);
+    return program == Program::Vintor ? fromBuild(BuildInfo::vintorVersion)
+                                      : fromBuild(BuildInfo::fieldsmithVersion);
 }
 
 void setProgramVersion(std::optional<VersionNumbers> version) { running = version; }

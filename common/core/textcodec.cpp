@@ -19,3 +19,16 @@ QString decodeUtf8OrWindows1252(QByteArrayView bytes)
         return text;
     return decodeWindows1252(bytes);
 }
+
+QString decodeText(QByteArrayView bytes)
+{
+    if (bytes.startsWith(utf8ByteOrderMark))
+        bytes = bytes.sliced(utf8ByteOrderMark.size());
+    // The mark is skipped once only: the decoder must keep a second one as text.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    return decodeWindows1252(bytes);
+}

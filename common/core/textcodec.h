@@ -26,3 +26,10 @@ QString decodeWindows1252(QByteArrayView bytes);
 // Bytes that are valid UTF-8 as a whole are read as UTF-8, a byte-order mark at their start
 // dropped; any others are read as Windows-1252 as a whole, so no character is lost either way.
 QString decodeUtf8OrWindows1252(QByteArrayView bytes);
+
+// The rule for the text files both programs read (a label data file, a CSV file, an option file):
+// one UTF-8 byte-order mark at the very start is skipped, also when the rest is then read as
+// Windows-1252; the rest is read as UTF-8 when it is valid UTF-8 and as Windows-1252 as a whole
+// otherwise. Every other character, a U+FEFF further on included, is kept.
+inline constexpr QByteArrayView utf8ByteOrderMark("\xEF\xBB\xBF");
+QString decodeText(QByteArrayView bytes);

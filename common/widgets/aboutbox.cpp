@@ -1,8 +1,8 @@
 #include "aboutbox.h"
 
+#include "buildinfo.h"
 #include "links.h"
 #include "prompt.h"
-#include "sharedbuildinfo.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -30,11 +30,11 @@ AboutTexts aboutTexts(Program program)
 
 QString hiddenQuotation()
 {
-    QStringList lines = QString::fromUtf8(SharedBuildInfo::quotation).split(QLatin1Char('|'));
+    QStringList lines = QString::fromUtf8(BuildInfo::quotation).split(QLatin1Char('|'));
     for (QString& line : lines)
         line = line.trimmed().toUpper();
     return QLatin1Char('"') + lines.join(QLatin1Char('\n')) + QStringLiteral("\"\n")
-        + QString(10, QLatin1Char(' ')) + QString::fromUtf8(SharedBuildInfo::quotationBy);
+        + QString(10, QLatin1Char(' ')) + QString::fromUtf8(BuildInfo::quotationBy);
 }
 
 bool KeyBuffer::press(int key)
@@ -217,7 +217,7 @@ TFormABOUT::TFormABOUT(Program program, QWidget* parent)
     Image4 = picture(Panel1, cornerPicture(QColor(0xe6, 0x7e, 0x22)), 280, 8);
     ImageMAIN = picture(Panel1, mainPicture(program), 72, 0);
 
-    LabelNOTICE = new QLabel(QString::fromUtf8(SharedBuildInfo::notice), Panel1);
+    LabelNOTICE = new QLabel(QString::fromUtf8(BuildInfo::notice), Panel1);
     place(LabelNOTICE, 105, 176, 0, 0, boxWidth);
 
     Label2 = boldLabel(Panel1, texts.name, 24);

@@ -3,6 +3,7 @@
 #include "bottombar.h"
 #include "links.h"
 #include "prompt.h"
+#include "regularfile.h"
 #include "rtfreader.h"
 
 #include <QCoreApplication>
@@ -35,19 +36,20 @@ TFormRTFHelp::TFormRTFHelp(QWidget* parent)
 
 bool TFormRTFHelp::loadFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        prompt().error(QStringLiteral("Cannot open file \"%1\". %2")
-                           .arg(QDir::toNativeSeparators(path), file.errorString()));
-        return false;
-    }
-    if (file.size() > maxInstructionsFileSize) {
+    QByteArray bytes;
+    QString reason;
+    const FileRead read = readRegularFile(path, bytes, maxInstructionsFileSize, &reason);
+    if (read == FileRead::TooLarge) {
         prompt().error(QStringLiteral("The file \"%1\" is too large to show.")
                            .arg(QDir::toNativeSeparators(path)));
         return false;
     }
-    const QByteArray bytes = file.read(maxInstructionsFileSize + 1);
-    if (bytes.size() > maxInstructionsFileSize || !RtfReader::read(bytes, *RichEdit1->document())) {
+    if (read != FileRead::Done) {
+        prompt().error(QStringLiteral("Cannot open file \"%1\". %2")
+                           .arg(QDir::toNativeSeparators(path), reason));
+        return false;
+    }
+    if (!RtfReader::read(bytes, *RichEdit1->document())) {
         prompt().error(QStringLiteral("The file \"%1\" is not a rich text file.")
                            .arg(QDir::toNativeSeparators(path)));
         return false;

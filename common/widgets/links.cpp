@@ -1,6 +1,6 @@
 #include "links.h"
 
-#include "sharedbuildinfo.h"
+#include "buildinfo.h"
 
 #include <QDesktopServices>
 
@@ -49,8 +49,8 @@ bool FNOPENWEBSITE(const QString& address) { return openChecked(address, { "http
 
 QString makerMailAddress(Program program)
 {
-    return QString::fromUtf8(program == Program::Vintor ? SharedBuildInfo::vintorEmail
-                                                        : SharedBuildInfo::fieldsmithEmail);
+    return QString::fromUtf8(
+        program == Program::Vintor ? BuildInfo::makerEmail : BuildInfo::fieldsmithEmail);
 }
 
 QString programMailLink(Program program)
@@ -63,7 +63,7 @@ QString programMailLink(Program program)
 
 QString makerWebsite()
 {
-    QString site = QString::fromUtf8(SharedBuildInfo::website);
+    QString site = QString::fromUtf8(BuildInfo::makerWebsite);
     if (!site.endsWith(QLatin1Char('/')))
         site += QLatin1Char('/');
     return site;

@@ -478,8 +478,9 @@ TEST_F(MainWindowTest, UnbuiltMenuItemsStayDisabled)
             // Exit and the dialog commands are built; the template exists, so their rules
             // switch them on.
             static const QStringList built { "Exit1", "FORMATLABELS", "NEWTEMPLATE", "Editlayout1",
-                "Scale1", "Setunits1", "Calibrateprinter1", "Setupprinter1", "PRINTJOB",
-                "PRINTTEMPLATE" };
+                "Scale1", "Setunits1", "Openjob", "SAVEJOBAS", "CLOSEJOB", "OPENTEMPLATE",
+                "SAVETEMPLATE", "SAVETEMPLATEAS", "OPENDATA", "Softwaresettings1",
+                "Calibrateprinter1", "Setupprinter1", "PRINTJOB", "PRINTTEMPLATE" };
             const bool alwaysOn = built.contains(a->objectName()) || a->isSeparator();
             EXPECT_TRUE(alwaysOn || !a->isEnabled()) << a->objectName().toStdString();
         }
@@ -567,7 +568,7 @@ namespace {
 TEST_F(MainWindowTest, WindowsAreMadeInOrderAndFoundByName)
 {
     const std::vector<QWidget*>& list = programWindows();
-    ASSERT_EQ(list.size(), 9u);
+    ASSERT_EQ(list.size(), 10u);
     EXPECT_EQ(list[0], main);
     QWidget* help = list[list.size() - 2];
     QWidget* rtfHelp = list.back();

@@ -134,7 +134,7 @@ TEST_F(MenuWiringTest, DialogWindowsAreMadeOnceInStartUpOrder)
         names << w->objectName();
     EXPECT_EQ(names,
         QStringList({ "FormMAIN", "FormNEWPAPER", "FormSCALE", "FormLAYOUT", "FormCALIBPRN",
-            "FormSETUNITS", "FormFORMAT", "FormHELP", "FormRTFHelp" }));
+            "FormSETTINGS", "FormSETUNITS", "FormFORMAT", "FormHELP", "FormRTFHelp" }));
     // The new paper dialog starts from the default paper that the main window set.
     EXPECT_EQ(window<TFormNEWPAPER>("FormNEWPAPER").MUWIDTH, 210000);
     EXPECT_EQ(window<TFormNEWPAPER>("FormNEWPAPER").MUHEIGHT, 297000);

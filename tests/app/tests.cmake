@@ -13,6 +13,17 @@ if(TARGET vintor)
     set_tests_properties(vintor_real_window PROPERTIES TIMEOUT 120
                          ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
   endif()
+  # Window, zoom, unit, reopen list and last job kept from one run to the next, the real program
+  # driven by the keyboard (xdotool, installed by tools/bootstrap.sh).
+  find_program(XDOTOOL_PROGRAM xdotool)
+  if(XVFB_PROGRAM AND XDOTOOL_PROGRAM)
+    add_test(NAME vintor_restart_restores
+             COMMAND ${CMAKE_CURRENT_LIST_DIR}/realwindow/run_vintor_restart.sh
+                     $<TARGET_FILE:vintor> $<TARGET_FILE:screenshot_check>
+                     ${PROJECT_SOURCE_DIR}/examples)
+    set_tests_properties(vintor_restart_restores PROPERTIES TIMEOUT 600
+                         ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  endif()
 endif()
 
 # The window tests type into edits and wait for timers with Qt Test.

@@ -4,10 +4,13 @@
 #include "instructions.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -88,6 +91,20 @@ TEST_F(Instructions, FileThatCannotBeShownIsReported)
     ASSERT_EQ(prompt.boxes.size(), 1u);
     EXPECT_EQ(prompt.boxes[0].kind, Prompt::Kind::Error);
     EXPECT_TRUE(prompt.boxes[0].text.contains(fileIn(programFolder())));
+}
+
+// A FIFO in the file's place is refused at once: a plain open would wait for a writer.
+TEST_F(Instructions, AFileThatIsNoRegularFileIsReportedWithoutWaiting)
+{
+    const QString fifo = temp.filePath(QStringLiteral("fifo.rtf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(rtf.loadFile(fifo));
+    EXPECT_LT(timer.elapsed(), 5000);
+    ASSERT_EQ(prompt.boxes.size(), 1u);
+    EXPECT_EQ(prompt.boxes[0].text,
+        QStringLiteral("Cannot open file \"%1\". Not a regular file").arg(fifo));
 }
 
 TEST_F(Instructions, RichTextWindowLayout)

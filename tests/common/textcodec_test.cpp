@@ -82,4 +82,31 @@ TEST(Windows1252, Utf8WhenValidElseWindows1252Throughout)
     }
 }
 
+// The rule of the text files: the mark is skipped once, whatever the rest is read as.
+TEST(TextFileRule, OneMarkSkippedThenUtf8ElseWindows1252)
+{
+    const QString feff(QChar(0xFEFF));
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QString text;
+    };
+    const Case cases[] = {
+        { "empty", QByteArray(), QString() },
+        { "mark alone", "\xEF\xBB\xBF", QString() },
+        { "mark before UTF-8", "\xEF\xBB\xBFZ\xC3\xBCrich", QString::fromUtf8("Z\xC3\xBCrich") },
+        { "mark before Windows-1252", "\xEF\xBB\xBF\xE9t\xE9",
+            QString::fromUtf8("\xC3\xA9t\xC3\xA9") },
+        { "a second mark is text", "\xEF\xBB\xBF\xEF\xBB\xBFName", feff + "Name" },
+        { "a mark further on is text", "A\xEF\xBB\xBF", "A" + feff },
+        { "half a mark", "\xEF\xBBx", QString::fromUtf8("\xC3\xAF\xC2\xBBx") },
+        { "mark not at the start", " \xEF\xBB\xBF\xE9",
+            QString::fromUtf8(" \xC3\xAF\xC2\xBB\xC2\xBF\xC3\xA9") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(decodeText(c.bytes), c.text);
+    }
+}
+
 }

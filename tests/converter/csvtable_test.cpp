@@ -1,4 +1,8 @@
 #include "csvtable.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +117,25 @@ TEST(CsvTable, EditsAndBlank)
     EXPECT_EQ(r.table.rowCount(), 2);
     EXPECT_EQ(r.table.names(), (QStringList { "", "" }));
     EXPECT_EQ(row(r.table, 1), (QStringList { "", "" }));
+}
+
+// The open reads the file as readCsv reads bytes, and nothing but a regular file.
+TEST(OpenCsvFile, ReadsARegularFileOnly)
+{
+    QTemporaryDir temp;
+    const QString file = temp.filePath("names.csv");
+    ASSERT_TRUE(writeFileBytes(file, "\xEF\xBB\xBFName;Town\r\nAnna;Z\xFCrich\r\n"));
+    CsvTable table;
+    ASSERT_EQ(openCsvFile(file, { u';', QString() }, table), CsvOpenResult::Ok);
+    EXPECT_EQ(table.names(), (QStringList { "Name", "Town" }));
+    EXPECT_EQ(row(table, 0), (QStringList { "Anna", QString::fromUtf8("Z\xC3\xBCrich") }));
+
+    ASSERT_TRUE(QDir().mkpath(temp.filePath("folder.csv")));
+    for (const QString& path : { temp.filePath("missing.csv"), temp.filePath("folder.csv") }) {
+        CsvTable untouched;
+        EXPECT_EQ(openCsvFile(path, {}, untouched), CsvOpenResult::CannotOpen);
+        EXPECT_EQ(untouched.rowCount(), 0);
+    }
 }
 
 }

@@ -2,7 +2,11 @@
 #include "optionfile.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -55,6 +59,24 @@ TEST_F(OptionFileLookup, ProgramFolderFirstThenBesideTheProgram)
     // The name is exact: Linux file names keep their case.
     QFile::rename(programFolder() + "Fieldsmith.Ini", programFolder() + "fieldsmith.ini");
     EXPECT_EQ(optionFilePath(), QString());
+}
+
+// A FIFO or a folder under the option file's name gives the defaults at once: a plain open of a
+// FIFO would wait for a writer that never comes.
+TEST_F(OptionFileLookup, NoRegularFileGivesTheDefaultsWithoutWaiting)
+{
+    const QString fifo = tempPath("fifo.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = tempPath("folder.ini");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& path : { fifo, folder }) {
+        QElapsedTimer timer;
+        timer.start();
+        const FieldsmithOptions options = readOptionFile(path);
+        EXPECT_LT(timer.elapsed(), 5000);
+        EXPECT_EQ(options.delimiter, u',');
+        EXPECT_EQ(options.headerToAdd, QString());
+    }
 }
 
 }

@@ -1,5 +1,6 @@
 #include "fontwrapper.h"
 #include "programvalues.h"
+#include "recordtext.h"
 #include "testsupport.h"
 
 // Readable failure output for Qt texts.

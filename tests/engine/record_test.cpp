@@ -1,5 +1,6 @@
 #include "component.h"
 #include "record.h"
+#include "recordtext.h"
 #include "testsupport.h"
 
 #include <cmath>

@@ -1,0 +1,98 @@
+#include "regularfile.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class RegularFile : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return temp.filePath(name); }
+    QTemporaryDir temp;
+};
+
+TEST_F(RegularFile, ReadsTheWholeFileUpToTheLimit)
+{
+    const QByteArray bytes("0123456789\r\n\xEF\xBB\xBF\x00tail", 21);
+    ASSERT_TRUE(writeFileBytes(path("ten.txt"), bytes));
+    ASSERT_TRUE(writeFileBytes(path("empty.txt"), QByteArray()));
+    struct Case {
+        const char* name;
+        qint64 limit;
+        FileRead expected;
+        QByteArray read;
+    };
+    for (const Case& c : {
+             Case { "ten.txt", noFileLimit, FileRead::Done, bytes },
+             Case { "ten.txt", 21, FileRead::Done, bytes },
+             Case { "ten.txt", 20, FileRead::TooLarge, bytes.first(20) },
+             Case { "ten.txt", 0, FileRead::TooLarge, QByteArray() },
+             Case { "empty.txt", 0, FileRead::Done, QByteArray() },
+         }) {
+        QByteArray out("stale");
+        QString reason;
+        EXPECT_EQ(readRegularFile(path(c.name), out, c.limit, &reason), c.expected)
+            << c.name << " " << c.limit;
+        EXPECT_EQ(out, c.read) << c.name << " " << c.limit;
+        EXPECT_EQ(reason.isEmpty(), c.expected == FileRead::Done) << c.name << " " << c.limit;
+    }
+}
+
+// Nothing but a regular file is read, and nothing else blocks: a FIFO without a writer would
+// block a plain open, and a device would never end.
+TEST_F(RegularFile, RefusesAnythingElseAtOnce)
+{
+    const QString folder = path("folder");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString fifo = path("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = path("link-to-fifo");
+    ASSERT_TRUE(QFile::link(fifo, link));
+    struct Case {
+        QString path;
+        FileRead expected;
+    };
+    for (const Case& c : {
+             Case { path("missing.txt"), FileRead::Missing },
+             Case { path("missing/below.txt"), FileRead::Missing },
+             Case { QString(), FileRead::Missing },
+             Case { folder, FileRead::NotOpened },
+             Case { fifo, FileRead::NotOpened },
+             Case { link, FileRead::NotOpened },
+             Case { QStringLiteral("/dev/zero"), FileRead::NotOpened },
+         }) {
+        QByteArray out("stale");
+        QString reason;
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(readRegularFile(c.path, out, noFileLimit, &reason), c.expected)
+            << c.path.toStdString();
+        EXPECT_LT(timer.elapsed(), 5000);
+        EXPECT_TRUE(out.isEmpty());
+        EXPECT_FALSE(reason.isEmpty()) << c.path.toStdString();
+    }
+    QString reason;
+    QByteArray out;
+    readRegularFile(fifo, out, noFileLimit, &reason);
+    EXPECT_EQ(reason, QStringLiteral("Not a regular file"));
+}
+
+TEST_F(RegularFile, UnreadableFileIsNotOpened)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "file permissions do not bind the superuser";
+    ASSERT_TRUE(writeFileBytes(path("locked.txt"), "A\n"));
+    ASSERT_EQ(::chmod(QFile::encodeName(path("locked.txt")).constData(), 0), 0);
+    QByteArray out;
+    QString reason;
+    EXPECT_EQ(readRegularFile(path("locked.txt"), out, noFileLimit, &reason), FileRead::NotOpened);
+    EXPECT_EQ(reason, QStringLiteral("Permission denied"));
+}
+
+} // namespace
