@@ -164,7 +164,10 @@ void readFontAttribute(RecordReader& in, TFont& font, const QString& fontName,
         if (!v.isText())
             invalidValue();
         checked(check, path, v.text);
-        font.name = v.text;
+        // The writer leaves an empty text out, so an empty name stands for no name: the font
+        // keeps its own, as it would when the text is written and read again.
+        if (!v.text.isEmpty())
+            font.name = v.text;
         break;
     case FontAttribute::Pitch: {
         if (v.tag != RecordTag::Ident)

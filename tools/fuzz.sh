@@ -35,7 +35,10 @@ mkdir -p "$build"
   flock 9
   cmake -S tests/fuzz -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-  cmake --build "$build" --parallel 4 --target "${target}_fuzz" >/dev/null
+  if ! cmake --build "$build" --parallel 4 --target "${target}_fuzz" >"$build/build-$target.log" 2>&1; then
+    cat "$build/build-$target.log"
+    exit 1
+  fi
 ) 9>"$build/.build-lock"
 
 # The working corpus grows from the seeds; it stays in the build folder, never in the sources.

@@ -103,6 +103,9 @@ TEST_F(FontTextTest, AttributesTheTextDoesNotNameTakeANewFontsValues)
     TFont expected;
     expected.name = "Arial Black";
     EXPECT_EQ(font, expected);
+    // An empty name is no name: the font reads as it would after being written and read again.
+    ASSERT_TRUE(TEXTTOFONT("\"object TFONTWRAPPER\",\"  FONT.Name = ''\",end", font));
+    EXPECT_EQ(font, TFont());
 
     // Numbers, identifiers in any letter case and a name in several runs and pieces.
     ASSERT_TRUE(TEXTTOFONT("\"object X\",\"  font.charset = 0\",\"  FONT.Color = CLRED\","

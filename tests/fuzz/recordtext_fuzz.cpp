@@ -5,6 +5,7 @@
 #include "component.h"
 #include "fuzzsupport.h"
 #include "record.h"
+#include "recordtext.h"
 
 #include <cstdint>
 
