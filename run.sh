@@ -10,7 +10,8 @@ cd "$(dirname "$0")"
 tools/bootstrap.sh
 
 build=${VINTOR_RUN_BUILD_DIR:-build/run}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVINTOR_SANITIZE=OFF \
+# Warnings stay errors in the test build; an optimised build for use must not fail on one.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVINTOR_SANITIZE=OFF -DVINTOR_WERROR=OFF \
   -DVINTOR_BUILD_TESTS=OFF -DVINTOR_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --parallel "${VINTOR_BUILD_JOBS:-$(nproc)}"
 

@@ -318,14 +318,17 @@ bool TFormCALIBPRN::exitTest(const Measurement& m)
     if (text == accepted)
         return true;
     QString message;
-    const std::optional<Micrometre> mu
-        = FNISNUMBER(text) ? currentUnitTextToMu(text) : std::optional<Micrometre>();
-    if (!FNISNUMBER(text) || (m.size && mu && *mu == 0)) {
+    const bool isNumber = FNISNUMBER(text);
+    const std::optional<Micrometre> converted
+        = isNumber ? currentUnitTextToMu(text) : std::optional<Micrometre>();
+    // A number beyond 32 bits of micrometres is beyond every limit.
+    const bool inRange = converted.has_value();
+    const qint64 mu = converted.value_or(0);
+    if (!isNumber || (m.size && inRange && mu == 0)) {
         message = text + QStringLiteral(" is not a valid value.");
     } else {
         const Micrometre limit = this->*m.limit;
-        // A number beyond 32 bits of micrometres is beyond every limit.
-        if (!mu || std::llabs(qint64(*mu) - m.reference) > limit)
+        if (!inRange || std::llabs(mu - m.reference) > limit)
             message = QStringLiteral("Only ") + withUnit(lengthText(limit))
                 + QString::fromLatin1(m.tail);
     }
