@@ -21,7 +21,7 @@ for n in $(seq 90 190); do
 done
 [ -n "$display" ] || { echo "no free X display" >&2; exit 1; }
 
-Xvfb ":$display" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+Xvfb ":$display" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset >"$scratch/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 1 100); do
   [ -e "/tmp/.X11-unix/X$display" ] && break
