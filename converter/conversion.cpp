@@ -2,6 +2,7 @@
 
 #include "csvtable.h"
 #include "filenames.h"
+#include "regularfile.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -35,22 +36,6 @@ std::vector<Group> makeGroups(const QList<int>& order, const QList<GroupKey>& ke
         groups[*it].push_back(column);
     }
     return groups;
-}
-
-// Writes all of bytes, unbuffered, so that a full disk shows at once: a buffered write succeeds
-// and the failure comes only with the flush inside commit(), which does not report it. A write
-// that stops short is tried again with the rest, so that the failure names the system's reason
-// ("No space left on device") and not an unknown error.
-bool writeAll(QSaveFile& file, const QByteArray& bytes)
-{
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return file.flush() && file.error() == QFileDevice::NoError;
 }
 
 }

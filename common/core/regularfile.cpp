@@ -140,3 +140,15 @@ FileRead readRegularFile(const QString& path, QByteArray& out, qint64 maxBytes, 
     return FileRead::Done;
 #endif
 }
+
+bool writeAll(QSaveFile& file, const QByteArray& bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return file.flush() && file.error() == QFileDevice::NoError;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSaveFile>
 #include <QString>
 
 #include <limits>
@@ -29,3 +30,10 @@ FileRead readRegularFile(
 // Asks for huge pages for a large buffer that is filled once from start to end, where taking fresh
 // memory 4 KiB at a time can cost more than the filling. A hint only; nothing depends on it.
 void adviseHugePages(void* data, qint64 bytes);
+
+// Writes all of bytes into a file opened unbuffered, so that a full disk shows at once: a
+// buffered write succeeds and the failure comes only with the flush inside commit(), which does
+// not report it. A write that stops short is tried again with the rest, so that the failure names
+// the system's reason ("No space left on device") and not an unknown error. False on failure,
+// with file.errorString() saying why; the caller then cancels the write.
+bool writeAll(QSaveFile& file, const QByteArray& bytes);
