@@ -1,5 +1,7 @@
 #include "settingsstore.h"
 
+#include "inisettings.h"
+
 #include <QSettings>
 
 namespace {
@@ -152,17 +154,17 @@ QSettingsStore::QSettingsStore(const QString& organisation, const QString& appli
         QSettings::NativeFormat, QSettings::UserScope, organisation, application))
 #else
     : m_settings(std::make_unique<QSettings>(
-        QSettings::IniFormat, QSettings::UserScope, organisation, application))
+        checkedIniFormat(), QSettings::UserScope, organisation, application))
 #endif
 {
 }
 
 QSettingsStore::QSettingsStore(const QString& iniPath)
-    : m_settings(std::make_unique<QSettings>(iniPath, QSettings::IniFormat))
+    : m_settings(std::make_unique<QSettings>(iniPath, checkedIniFormat()))
 {
 }
 
-QSettingsStore::~QSettingsStore() { m_settings->sync(); }
+QSettingsStore::~QSettingsStore() { flush(); }
 
 bool QSettingsStore::keyExists(const QString& key) const
 {
@@ -228,5 +230,22 @@ QStringList QSettingsStore::valueNames(const QString& key) const
 bool QSettingsStore::flush()
 {
     m_settings->sync();
-    return m_settings->status() == QSettings::NoError;
+    if (m_settings->status() == QSettings::NoError) {
+        m_error.clear();
+        return true;
+    }
+    QString reason = m_settings->status() == QSettings::FormatError
+        ? QStringLiteral("the file is damaged")
+        : lastIniWriteError();
+    if (reason.isEmpty())
+        reason = QStringLiteral("the file or its folder cannot be written");
+    // The settings store has no message box of its own: one line for each new failure, not one
+    // for every later flush or the final one at exit that fails the same way.
+    if (reason != m_error)
+        qWarning("The settings could not be saved to %s: %s", qPrintable(m_settings->fileName()),
+            qPrintable(reason));
+    m_error = reason;
+    return false;
 }
+
+QString QSettingsStore::errorString() const { return m_error; }
