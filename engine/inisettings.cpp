@@ -1,10 +1,33 @@
 #include "inisettings.h"
 
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QIODevice>
+#include <QMutex>
+
+#include <map>
 
 namespace {
-thread_local QString lastWriteError;
+QMutex writesMutex;
+quint64 writeCount = 0;
+std::map<QString, IniWrites>& writesByPath()
+{
+    static std::map<QString, IniWrites> writes;
+    return writes;
+}
+
+void recordWrite(QIODevice& device, bool ok, const QString& error)
+{
+    const auto* file = qobject_cast<const QFileDevice*>(&device);
+    const QString path = file ? QFileInfo(file->fileName()).absoluteFilePath() : QString();
+    QMutexLocker lock(&writesMutex);
+    IniWrites& writes = writesByPath()[path];
+    writes.lastAttempt = ++writeCount;
+    if (ok)
+        writes.lastSuccess = writes.lastAttempt;
+    else
+        writes.lastError = error;
+}
 
 const char* const upperHex = "0123456789ABCDEF";
 const char* const lowerHex = "0123456789abcdef";
@@ -59,9 +82,11 @@ void appendSection(QByteArray& out, const QString& section)
     }
     out += '[';
     // "[General]" holds the keys outside any section, so a section of that name is escaped.
+    // QSettings has written it so in any letter case, and reads it back as "General".
     if (section.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
-        out += '%';
-    appendKey(out, section);
+        out += "%General";
+    else
+        appendKey(out, section);
     out += "]\n";
 }
 
@@ -353,6 +378,9 @@ private:
         qsizetype kept = 0;
         bool quoted = false;
         bool list = false;
+        // QSettings drops a byte-order mark that is the first character of the value not given
+        // by an escape; reading it the same way keeps every value as it read before.
+        bool plainSeen = false;
         skipBlanks();
         while (!atEnd()) {
             const QChar ch = m_text.at(m_pos);
@@ -365,7 +393,11 @@ private:
                 quoted = !quoted;
                 ++m_pos;
                 kept = current.size();
+            } else if (!plainSeen && ch == QChar(0xFEFF)) {
+                plainSeen = true;
+                ++m_pos;
             } else if (quoted) {
+                plainSeen = true;
                 current += ch;
                 kept = current.size();
                 ++m_pos;
@@ -381,6 +413,7 @@ private:
                 kept = 0;
                 skipBlanks();
             } else {
+                plainSeen = true;
                 current += ch;
                 ++m_pos;
             }
@@ -436,7 +469,7 @@ bool writeIni(QIODevice& device, const QSettings::SettingsMap& values)
     while (done < bytes.size()) {
         const qint64 n = device.write(bytes.constData() + done, bytes.size() - done);
         if (n <= 0) {
-            lastWriteError = device.errorString();
+            recordWrite(device, false, device.errorString());
             return false;
         }
         done += n;
@@ -448,11 +481,11 @@ bool writeIni(QIODevice& device, const QSettings::SettingsMap& values)
         if (!flushed && file->bytesToWrite() > 0)
             flushed = file->flush();
         if (!flushed || file->error() != QFileDevice::NoError) {
-            lastWriteError = file->errorString();
+            recordWrite(device, false, file->errorString());
             return false;
         }
     }
-    lastWriteError.clear();
+    recordWrite(device, true, QString());
     return true;
 }
 }
@@ -466,37 +499,28 @@ QSettings::Format checkedIniFormat()
 
 QByteArray iniSettingsText(const QSettings::SettingsMap& values)
 {
-    QByteArray out;
-    bool first = true;
-    // Keys outside any section come first, under "[General]", as QSettings writes them.
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        if (it.key().contains(u'/'))
-            continue;
-        if (first)
-            appendSection(out, QString());
-        first = false;
-        appendKey(out, it.key());
-        out += '=';
-        appendValue(out, it.value());
-        out += '\n';
-    }
-    QString section;
+    // As QSettings writes them: the keys outside any section first, under "[General]", then the
+    // sections in the order of their names, each with its keys in order.
+    QByteArray general;
+    std::map<QString, QByteArray> sections;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         const qsizetype slash = it.key().indexOf(u'/');
-        if (slash < 0)
-            continue;
-        const QStringView name = QStringView(it.key()).left(slash);
-        if (first || name != section) {
-            if (!first)
-                out += '\n';
-            first = false;
-            section = name.toString();
-            appendSection(out, section);
-        }
-        appendKey(out, QStringView(it.key()).mid(slash + 1));
-        out += '=';
-        appendValue(out, it.value());
-        out += '\n';
+        QByteArray& lines = slash < 0 ? general : sections[it.key().left(slash)];
+        appendKey(lines, slash < 0 ? QStringView(it.key()) : QStringView(it.key()).mid(slash + 1));
+        lines += '=';
+        appendValue(lines, it.value());
+        lines += '\n';
+    }
+    QByteArray out;
+    if (!general.isEmpty()) {
+        appendSection(out, QString());
+        out += general;
+    }
+    for (const auto& [name, lines] : sections) {
+        if (!out.isEmpty())
+            out += '\n';
+        appendSection(out, name);
+        out += lines;
     }
     return out;
 }
@@ -507,4 +531,16 @@ QSettings::SettingsMap iniSettingsValues(const QByteArray& text)
     return Reader(decoded).read();
 }
 
-QString lastIniWriteError() { return lastWriteError; }
+IniWrites iniWrites(const QString& path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QMutexLocker lock(&writesMutex);
+    const auto it = writesByPath().find(absolute);
+    return it == writesByPath().end() ? IniWrites() : it->second;
+}
+
+quint64 iniWriteCount()
+{
+    QMutexLocker lock(&writesMutex);
+    return writeCount;
+}

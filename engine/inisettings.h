@@ -22,6 +22,15 @@ QByteArray iniSettingsText(const QSettings::SettingsMap& values);
 // The keys and values in a file's text. Lines that are no section and no "key=value" are skipped.
 QSettings::SettingsMap iniSettingsValues(const QByteArray& text);
 
-// The system's words for the last settings write that failed on this thread ("No space left on
-// device"), empty while none failed.
-QString lastIniWriteError();
+// What became of the writes of one file. Each write through the format, of any file, takes the
+// next number of one count that starts at 1; QSettings writes whenever it syncs, from its event
+// loop too, and its status stays at the first error for good, so the numbers are what tell whether
+// the changes made since a given moment have reached the file.
+struct IniWrites {
+    quint64 lastAttempt = 0; // 0: none yet
+    quint64 lastSuccess = 0;
+    QString lastError; // the system's words for the last failed write ("No space left on device")
+};
+IniWrites iniWrites(const QString& path);
+// The number of the last write of any file, 0 before the first.
+quint64 iniWriteCount();

@@ -88,7 +88,11 @@ public:
     QString errorString() const override;
 
 private:
+    void changed();
+
     std::unique_ptr<QSettings> m_settings;
+    // The count of settings file writes at the last change not yet written, if there is one.
+    std::optional<quint64> m_changedAt;
     QString m_error;
 };
 

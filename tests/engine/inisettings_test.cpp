@@ -1,12 +1,15 @@
 #include "testsupport.h"
 
 #include "inisettings.h"
+#include "programvalues.h"
 #include "registry.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSettings>
+
+#include <sys/resource.h>
 
 #include <cerrno>
 #include <cstring>
@@ -26,9 +29,15 @@ QByteArray qtIniText(const QString& path, const Map& values)
     return readFileBytes(path);
 }
 
+// What Qt's reader makes of the file. QSettings keeps what it wrote and read of each path for
+// later objects on it, so the file is read under a name it has never seen.
 Map qtIniValues(const QString& path)
 {
-    QSettings qt(path, QSettings::IniFormat);
+    static int copies = 0;
+    const QString copy = path + ".read" + QString::number(++copies);
+    if (!QFile::copy(path, copy))
+        ADD_FAILURE() << "cannot copy " << path.toStdString();
+    QSettings qt(copy, QSettings::IniFormat);
     Map values;
     for (const QString& key : qt.allKeys()) {
         const QVariant v = qt.value(key);
@@ -50,7 +59,7 @@ std::string show(const Map& values)
 
 // Every character that the escapes, quotes and sections of the format treat apart, mixed with
 // plain letters and hex digits (which an escape before them could swallow).
-const QString awkward = QString::fromUtf8("aBf09 ,;=\"\\'@#%[]()$&\t\n\r\x01\x1f\x7f é€😀")
+const QString awkward = QString::fromUtf8("aBf097x ,;=\"\\'@#%[]()$&\t\n\r\a\b\v\f\x01\x1f\x7f é€😀")
     + QChar(0) + QChar(0xFEFF) + QChar(0xA0) + QChar(0x3000);
 
 QString randomText(QRandomGenerator& random, const QString& alphabet, int maxLength)
@@ -114,21 +123,38 @@ TEST_F(IniSettings, SameFileAsQtsIniFormatBothWays)
             const QStringList steps = key.split(u'/', Qt::SkipEmptyParts);
             if (steps.isEmpty())
                 continue;
-            values.insert(steps.join(u'/'), randomText(random, awkward, 12));
+            values.insert(steps.join(u'/'), randomText(random, awkward, 20));
         }
         maps.push_back(values);
     }
 
+    // Qt's reader is the measure, with its quirks: it takes "[%General]" for "general" as well,
+    // and drops a byte-order mark at the start of a value.
     for (size_t i = 0; i < maps.size(); ++i) {
         const Map& values = maps[i];
         const QString qtPath = tempPath(QString("qt%1.ini").arg(i));
         const QByteArray qtText = qtIniText(qtPath, values);
-        EXPECT_EQ(iniSettingsText(values).toStdString(), qtText.toStdString()) << show(values);
-        EXPECT_EQ(show(iniSettingsValues(qtText)), show(values));
+        const QByteArray ownText = iniSettingsText(values);
+        EXPECT_EQ(ownText.toStdString(), qtText.toStdString()) << show(values);
+        const std::string qtRead = show(qtIniValues(qtPath));
+        EXPECT_EQ(show(iniSettingsValues(qtText)), qtRead) << qtText.toStdString();
         const QString ownPath = tempPath(QString("own%1.ini").arg(i));
-        ASSERT_TRUE(writeFileBytes(ownPath, iniSettingsText(values)));
-        EXPECT_EQ(show(qtIniValues(ownPath)), show(values));
+        ASSERT_TRUE(writeFileBytes(ownPath, ownText));
+        EXPECT_EQ(show(qtIniValues(ownPath)), qtRead);
     }
+    // The program's own values come back exactly, and the store reads a file of the old writer.
+    EXPECT_EQ(show(iniSettingsValues(iniSettingsText(maps[0]))), show(maps[0]));
+    const QString path = useIniStore();
+    ASSERT_TRUE(QDir().mkpath(temp.path() + "/config"));
+    ASSERT_TRUE(writeFileBytes(path, qtIniText(tempPath("old.ini"), maps[0])));
+    setSettingsStore(std::make_unique<QSettingsStore>(path));
+    const QString root = globals().REGROOT;
+    EXPECT_EQ(
+        settingsStore().value(root + "\\Printers\\" + escapeKeyStep("HP/Laser\\4 %x"), "LeftShift"),
+        "-250");
+    EXPECT_EQ(settingsStore().value(root + "\\Format", "Font"),
+        maps[0].value("Software/Tovex/Vintor/v2/Format/Font").toString());
+    EXPECT_EQ(settingsStore().subkeys(root + "\\Files"), QStringList({ "Closed" }));
 }
 
 // Lines a person may have typed into the file read as Qt's reader reads them.
@@ -179,31 +205,43 @@ TEST_F(IniSettings, AWriteOntoAFullDiskKeepsTheOldFileAndReportsTheFailure)
             [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
         WRITEREGSTRING(RegKeys::Settings, RegKeys::MainScale, "0.5");
         const bool first = settingsStore().flush();
+        WRITEREGSTRING(RegKeys::Settings, RegKeys::Units, "inches");
         const bool second = settingsStore().flush();
         const QString error = settingsStore().errorString();
-        // The change is still there for the program, and for a later write.
+        const bool oldKept = readFileBytes(path) == old;
+        // The changes are still there for the program, and for a later write: with room again
+        // the store writes them, though QSettings keeps reporting its first error.
         const QString kept = readRegString(RegKeys::Settings, RegKeys::MainScale, "");
-        setSettingsStore(nullptr); // the store's own last write at its end fails too
+        rlimit limit {};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const bool third = settingsStore().flush();
         return QStringList({ first ? "written" : "failed", second ? "written" : "failed", error,
-                               kept, warnings.join(u'|') })
+                               oldKept ? "old file kept" : "old file lost", kept,
+                               third ? "written" : "failed", warnings.join(u'|') })
             .join(u'\n')
             .toUtf8();
     });
     EXPECT_EQ(result.toStdString(),
-        ("failed\nfailed\n" + reason + "\n0.5\nThe settings could not be saved to " + path + ": "
-            + reason)
+        ("failed\nfailed\n" + reason + "\nold file kept\n0.5\nwritten\n"
+            + "The settings could not be saved to " + path + ": " + reason)
             .toStdString());
-    EXPECT_EQ(readFileBytes(path), old);
+    // No temporary file is left beside it.
     EXPECT_EQ(QDir(temp.path() + "/config").entryList(QDir::Files), QStringList({ "Vintor.ini" }));
+    const Map written = qtIniValues(path);
+    EXPECT_EQ(written.value("Software/Tovex/Vintor/v2/Settings/MainScale"), "0.5");
+    EXPECT_EQ(written.value("Software/Tovex/Vintor/v2/Settings/Units"), "inches");
+    EXPECT_EQ(written.size(), 62);
 
-    // With room again the same store writes, and keeps the file's permissions.
+    // An ordinary write keeps the file's permissions.
     ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
-    WRITEREGSTRING(RegKeys::Settings, RegKeys::MainScale, "0.5");
+    const QFile::Permissions permissions = QFile::permissions(path);
+    WRITEREGSTRING(RegKeys::Settings, RegKeys::MainScale, "2");
     EXPECT_TRUE(settingsStore().flush());
     EXPECT_TRUE(settingsStore().errorString().isEmpty());
-    EXPECT_EQ(QFile::permissions(path), QFile::ReadOwner | QFile::WriteOwner);
-    EXPECT_EQ(qtIniValues(path).value("Software/Tovex/Vintor/v2/Settings/MainScale"), "0.5");
-    EXPECT_EQ(qtIniValues(path).size(), 61);
+    EXPECT_EQ(QFile::permissions(path), permissions);
+    EXPECT_EQ(qtIniValues(path).value("Software/Tovex/Vintor/v2/Settings/MainScale"), "2");
 }
 
 }
