@@ -8,21 +8,27 @@
 #include <map>
 
 namespace {
-QMutex writesMutex;
-quint64 writeCount = 0;
-std::map<QString, IniWrites>& writesByPath()
+struct WriteRecords {
+    QMutex mutex;
+    quint64 count = 0;
+    std::map<QString, IniWrites> byPath;
+};
+
+// Never destroyed: the program's settings store makes its last write while the statics end.
+WriteRecords& records()
 {
-    static std::map<QString, IniWrites> writes;
-    return writes;
+    static WriteRecords* const records = new WriteRecords;
+    return *records;
 }
 
 void recordWrite(QIODevice& device, bool ok, const QString& error)
 {
     const auto* file = qobject_cast<const QFileDevice*>(&device);
     const QString path = file ? QFileInfo(file->fileName()).absoluteFilePath() : QString();
-    QMutexLocker lock(&writesMutex);
-    IniWrites& writes = writesByPath()[path];
-    writes.lastAttempt = ++writeCount;
+    WriteRecords& r = records();
+    QMutexLocker lock(&r.mutex);
+    IniWrites& writes = r.byPath[path];
+    writes.lastAttempt = ++r.count;
     if (ok)
         writes.lastSuccess = writes.lastAttempt;
     else
@@ -534,13 +540,15 @@ QSettings::SettingsMap iniSettingsValues(const QByteArray& text)
 IniWrites iniWrites(const QString& path)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    QMutexLocker lock(&writesMutex);
-    const auto it = writesByPath().find(absolute);
-    return it == writesByPath().end() ? IniWrites() : it->second;
+    WriteRecords& r = records();
+    QMutexLocker lock(&r.mutex);
+    const auto it = r.byPath.find(absolute);
+    return it == r.byPath.end() ? IniWrites() : it->second;
 }
 
 quint64 iniWriteCount()
 {
-    QMutexLocker lock(&writesMutex);
-    return writeCount;
+    WriteRecords& r = records();
+    QMutexLocker lock(&r.mutex);
+    return r.count;
 }
