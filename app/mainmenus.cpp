@@ -23,14 +23,6 @@
 #include <QMenu>
 #include <QMenuBar>
 
-namespace {
-// One of the program's windows by its name and class; null when it was not made.
-template <class Form> Form* programWindow(const char* name)
-{
-    return dynamic_cast<Form*>(findWindow(QString::fromLatin1(name)));
-}
-}
-
 QMenu* TFormMAIN::addMenu(const char* name, const QString& caption)
 {
     QMenu* menu = menuBar()->addMenu(caption);
@@ -305,14 +297,14 @@ void TFormMAIN::CLOSEDATAClick()
 
 void TFormMAIN::FORMATLABELSClick()
 {
-    if (auto* form = programWindow<TFormFORMAT>("FormFORMAT"))
+    if (auto* form = programForms().format)
         if (form->ShowModal() == QDialog::Accepted)
             UPDATEPREVIEW();
 }
 
 void TFormMAIN::NEWTEMPLATEClick()
 {
-    auto* form = programWindow<TFormNEWPAPER>("FormNEWPAPER");
+    auto* form = programForms().newPaper;
     if (form && CURRENTJOB && runNewTemplate(*form, *CURRENTJOB)) {
         SIZEPAPER();
         UPDATEPREVIEW();
@@ -321,14 +313,14 @@ void TFormMAIN::NEWTEMPLATEClick()
 
 void TFormMAIN::Editlayout1Click()
 {
-    auto* form = programWindow<TFormLAYOUT>("FormLAYOUT");
+    auto* form = programForms().layout;
     if (form && CURRENTJOB && CURRENTJOB->TEMPLATEEXISTS() && runEditLayout(*form, *CURRENTJOB))
         UPDATEPREVIEW();
 }
 
 void TFormMAIN::Scale1Click()
 {
-    auto* form = programWindow<TFormSCALE>("FormSCALE");
+    auto* form = programForms().scale;
     if (form && runScale(*form)) {
         SIZEPAPER();
         UPDATEPREVIEW();
@@ -337,18 +329,18 @@ void TFormMAIN::Scale1Click()
 
 void TFormMAIN::Setunits1Click()
 {
-    if (auto* form = programWindow<TFormSETUNITS>("FormSETUNITS"))
+    if (auto* form = programForms().setUnits)
         runSetUnits(*form);
 }
 
 void TFormMAIN::Calibrateprinter1Click()
 {
-    if (auto* form = programWindow<TFormCALIBPRN>("FormCALIBPRN"))
+    if (auto* form = programForms().calibratePrinter)
         runCalibratePrinter(*form);
 }
 
 void TFormMAIN::Softwaresettings1Click()
 {
-    if (TFormSETTINGS* form = FormSETTINGS(); form && runSoftwareSettings(*form))
+    if (TFormSETTINGS* form = programForms().settings; form && runSoftwareSettings(*form))
         UPDATEPREVIEW();
 }
