@@ -222,7 +222,7 @@ TEST_F(MainWindow, AWideHeaderOpensAndProcessesQuickly)
 {
     // Every field of the header once made its two selection controls on open: a header of a
     // hundred thousand fields took over a minute. Distinct and equal names both.
-    constexpr int fields = 20000;
+    constexpr int fields = 10000;
     for (const bool equalNames : { false, true }) {
         QByteArray header, record;
         for (int c = 0; c < fields; ++c) {
@@ -235,9 +235,10 @@ TEST_F(MainWindow, AWideHeaderOpensAndProcessesQuickly)
         timer.start();
         open(path);
         window->ButtonProcess->click();
-        // Ten times what it takes in the sanitized build on a loaded machine; the fault took
-        // minutes.
-        EXPECT_LT(timer.elapsed(), 8000) << equalNames;
+        // Half a second in the sanitized build; this bound leaves room for a loaded machine, and
+        // the count of controls made is the fault's own measure (once one per field).
+        EXPECT_LT(timer.elapsed(), 5000) << equalNames;
+        EXPECT_LT(window->FormSelectFields->findChildren<QLineEdit*>().size(), 1000) << equalNames;
         ASSERT_EQ(window->model().columnCount(), fields);
         const QString last = window->model().table().names().last();
         EXPECT_EQ(
