@@ -77,11 +77,13 @@ void toDocumentLineBreaks(QString& text, std::vector<Kept>& kept, int& lines, bo
 void insertWithStandIns(
     QTextCursor& cursor, const QString& text, const std::vector<Kept>& kept, int& serial)
 {
+    // Always in the plain format: a piece after one that ended in a stand-in would otherwise take
+    // on the stand-in's format.
+    const QTextCharFormat plain;
     if (kept.empty()) {
-        cursor.insertText(text);
+        cursor.insertText(text, plain);
         return;
     }
-    const QTextCharFormat plain;
     qsizetype from = 0;
     for (const Kept& k : kept) {
         if (k.position > from)
