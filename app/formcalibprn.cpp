@@ -5,7 +5,7 @@
 #include "programvalues.h"
 #include "prompt.h"
 #include "registry.h"
-#include "settingsstore.h"
+#include "softwaresettings.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -439,7 +439,7 @@ bool runCalibratePrinter(TFormCALIBPRN& dialog)
     WRITEREGSTRING(section, RegKeys::ScaleY, realToText(c.scaleY));
     WRITEREGSTRING(section, RegKeys::DateTimeStamp, realToText(dateTimeToStamp(g.now())));
     // A measured calibration is worth keeping even if the program does not end normally.
-    settingsStore().flush();
+    flushSettings();
     return true;
 }
 

@@ -14,7 +14,6 @@
 #include "job.h"
 #include "programvalues.h"
 #include "registry.h"
-#include "settingsstore.h"
 
 #include "prompt.h"
 
@@ -162,7 +161,7 @@ void TFormMAIN::FormCloseQuery(bool& canClose)
     FNSAVESETTINGS();
     FNSAVEFILEINFO();
     FNSAVEDESKTOP();
-    settingsStore().flush();
+    flushSettings();
 }
 
 void TFormMAIN::FormDestroy()

@@ -8,6 +8,9 @@
 #include "drawcontext.h"
 #include "programvalues.h"
 #include "registry.h"
+#include "settingsstore.h"
+
+#include "prompt.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -278,4 +281,13 @@ bool FNSAVEDESKTOP()
         WRITEREGSTRING(key, RegKeys::FirstTime, boolText(form->FIRSTTIME));
     }
     return true;
+}
+
+bool flushSettings()
+{
+    SettingsStore& store = settingsStore();
+    if (store.flush())
+        return true;
+    prompt().error(QStringLiteral("The settings could not be saved.\n") + store.errorString());
+    return false;
 }

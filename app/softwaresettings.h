@@ -35,6 +35,9 @@ bool FNLOADSETTINGS();
 bool FNSAVESETTINGS();
 bool FNSAVEFILEINFO();
 bool FNSAVEDESKTOP();
+// Writes the pending settings to disk. When that fails the user is told why, and the result is
+// false; the settings stay pending for a later write.
+bool flushSettings();
 
 // A window's restored (normal) rectangle in screen pixels, also while it is minimised or
 // maximised; width and height are right - left and bottom - top.

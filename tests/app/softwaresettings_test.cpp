@@ -396,6 +396,22 @@ TEST_F(SettingsTest, SaveSwitchesOffStillWriteEverySectionAtClose)
     EXPECT_EQ(placement("FormMAIN", RegKeys::FirstTime), "True");
 }
 
+TEST_F(SettingsTest, ASettingsFileThatCannotBeWrittenIsReportedAndTheProgramStillCloses)
+{
+    // A store whose writes to disk fail, as on a full disk.
+    class FullDiskStore : public MemorySettingsStore {
+    public:
+        bool flush() override { return false; }
+        QString errorString() const override { return QStringLiteral("No space left on device"); }
+    };
+    auto kept = setSettingsStore(std::make_unique<FullDiskStore>());
+    const bool closed = closeProgram();
+    setSettingsStore(std::move(kept));
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(prompt.texts(),
+        QStringList { "The settings could not be saved.\nNo space left on device" });
+}
+
 TEST_F(SettingsTest, ZoomIsWrittenWithAPointWhateverTheLocale)
 {
     const QLocale before;
