@@ -391,7 +391,8 @@ QString seenLineText(const char* d, qsizetype n, qint64& examined)
     }
     examined += take;
     QString text = lineText(d, take);
-    text.truncate(SeenLine::cutLength(text, SeenLine::lastCut)); // holds: the same rule
+    // The bytes taken hold exactly this cut: the truncation only states the rule it follows.
+    text.truncate(SeenLine::cutLength(text, SeenLine::lastCut));
     return text;
 }
 

@@ -38,7 +38,7 @@ private:
 // the very end adds no empty line. A record is a run of lines that are not empty.
 //
 // A line is given as far as it can ever be seen (seenline.h): its first SeenLine::lastCut UTF-16
-// units. Every line routine costs only what it gives, however long the lines of the file are.
+// units. A line or a record costs only what it gives, however long the lines of the file are.
 class DataLines {
 public:
     // A line of at least longLineBytes bytes, noted when the file is indexed so that no routine
