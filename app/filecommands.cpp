@@ -3,7 +3,7 @@
 #include "dialogsupport.h"
 
 #include "commandline.h"
-#include "mainwindow.h"
+#include "jobwindow.h"
 
 #include "errorreport.h"
 #include "filenames.h"
@@ -50,7 +50,7 @@ QString currentFileOf(FileKind kind)
 {
     switch (kind) {
     case FileKind::Job:
-        return FormMAIN ? FormMAIN->JOBFILENAME : QString();
+        return jobWindow() ? jobWindow()->jobFileName() : QString();
     case FileKind::Template:
         return CURRENTJOB ? CURRENTJOB->TEMPLATE().FULLFILENAME : QString();
     case FileKind::Data:
@@ -119,8 +119,7 @@ QString runKindDialog(FileKind kind, bool save, const QString& proposed)
                                                                : DialogKind::Data,
         save);
     const QStringList& filters = save ? v.saveFilters : v.openFilters;
-    QFileDialog* shared
-        = FormMAIN ? (save ? FormMAIN->SaveDialog1 : FormMAIN->OpenDialog1) : nullptr;
+    QFileDialog* shared = jobWindow() ? jobWindow()->fileDialog(save) : nullptr;
     if (shared)
         return runFileDialog(*shared, save, folder, proposed, filters, v.suffix);
     QFileDialog own;
@@ -157,10 +156,10 @@ bool saveFile(FileKind kind, const QString& given)
                                                : CURRENTJOB->SAVETEMPLATETOFILE(path);
     if (!written)
         return false;
-    if (FormMAIN) {
+    if (JobWindow* window = jobWindow()) {
         if (kind == FileKind::Job)
-            FormMAIN->SETJOBFILENAME(path);
-        FormMAIN->PanelJOBNAMEResize();
+            window->SETJOBFILENAME(path);
+        window->PanelJOBNAMEResize();
     }
     return true;
 }
@@ -249,10 +248,10 @@ bool LOADJOBFILE(const QString& given)
     const QString path = given.isEmpty() ? runKindDialog(FileKind::Job, false, {}) : given;
     if (path.isEmpty() || !CURRENTJOB->LOADFROMFILE(path))
         return false;
-    if (FormMAIN) {
-        FormMAIN->SETJOBFILENAME(path);
-        FormMAIN->PanelJOBNAMEResize();
-        FormMAIN->SIZEPAPER();
+    if (JobWindow* window = jobWindow()) {
+        window->SETJOBFILENAME(path);
+        window->PanelJOBNAMEResize();
+        window->SIZEPAPER();
     }
     return true;
 }
@@ -264,9 +263,9 @@ bool LOADTEMPLATEFILE(const QString& given)
     const QString path = given.isEmpty() ? runKindDialog(FileKind::Template, false, {}) : given;
     if (path.isEmpty() || !CURRENTJOB->LOADTEMPLATEFROMFILE(path))
         return false;
-    if (FormMAIN) {
-        FormMAIN->PanelJOBNAMEResize();
-        FormMAIN->SIZEPAPER();
+    if (JobWindow* window = jobWindow()) {
+        window->PanelJOBNAMEResize();
+        window->SIZEPAPER();
     }
     return true;
 }
@@ -308,7 +307,7 @@ bool QUERYSAVEJOB()
         return true;
     switch (askYesNoCancel(QStringLiteral("Save current job first?"))) {
     case Prompt::Button::Yes: {
-        const QString name = FormMAIN ? FormMAIN->JOBFILENAME : QString();
+        const QString name = jobWindow() ? jobWindow()->jobFileName() : QString();
         if (!FILENAMENOEXT(name).isEmpty())
             return SAVEJOBFILE(name);
         return SAVEJOBFILEAS();
@@ -326,7 +325,7 @@ bool OPENJOBFILE(const QString& path)
         return false;
     // While the open dialog shows, the new, empty job is current already; whatever ends the load
     // early, an exception included, makes the old job current again.
-    CurrentJobGuard guard(FNCREATEJOB(FormMAIN));
+    CurrentJobGuard guard(FNCREATEJOB(jobWindow()));
     if (!LOADJOBFILE(path))
         return false;
     TJOB* old = guard.keep();
@@ -334,9 +333,9 @@ bool OPENJOBFILE(const QString& path)
     const QString data = CURRENTJOB->DATAINFO().FULLFILENAME;
     if (!data.isEmpty())
         OPENDATAFILE(data);
-    if (FormMAIN) {
-        FormMAIN->SHOWFIRSTPAGE(false);
-        FormMAIN->setCountEdits(
+    if (JobWindow* window = jobWindow()) {
+        window->SHOWFIRSTPAGE(false);
+        window->setCountEdits(
             CURRENTJOB->DATAINFO().STARTLABNUM, CURRENTJOB->DATAINFO().RepeatLabelNum);
     }
     delete old;
@@ -388,7 +387,7 @@ bool OPENDATAFILE(const QString& given)
     data.FULLFILENAME = path;
     if (!data.LOADDATA())
         ERRORREPORT(8, QStringLiteral("Cannot load data file '") + path + u'\'', true, true);
-    if (FormMAIN)
-        FormMAIN->PanelJOBNAMEResize();
+    if (JobWindow* window = jobWindow())
+        window->PanelJOBNAMEResize();
     return true;
 }

@@ -155,10 +155,7 @@ void TFormSETTINGS::restore(const Snapshot& s)
     FIRSTTIME = s.firstTime;
 }
 
-TFormSETTINGS* FormSETTINGS()
-{
-    return dynamic_cast<TFormSETTINGS*>(findWindow(QStringLiteral("FormSETTINGS")));
-}
+TFormSETTINGS* FormSETTINGS() { return programForms().settings; }
 
 bool runSoftwareSettings(TFormSETTINGS& dialog)
 {

@@ -10,8 +10,8 @@ VintorRtfHelpWindow::VintorRtfHelpWindow() { setObjectName(QStringLiteral("FormR
 
 void showProgramInstructions()
 {
-    auto* rtf = dynamic_cast<TFormRTFHelp*>(findWindow(QStringLiteral("FormRTFHelp")));
-    QWidget* builtIn = findWindow(QStringLiteral("FormHELP"));
+    VintorRtfHelpWindow* rtf = programForms().rtfHelp;
+    VintorHelpWindow* builtIn = programForms().help;
     if (rtf && builtIn)
         showInstructions(globals().programFolder, *rtf, *builtIn);
 }

@@ -2,6 +2,7 @@
 
 #include "baseform.h"
 #include "dialogsupport.h"
+#include "jobwindow.h"
 #include "reopenlist.h"
 
 #include <QMainWindow>
@@ -30,8 +31,13 @@ class TJOB;
 // and the sheet preview in a scroll box. It owns the current job (CURRENTJOB) and frees it.
 //
 // Handlers carry the names of the events they answer; each runs through runCommand, so that no
-// exception reaches the event loop.
-class TFormMAIN : public TBaseFormOf<QMainWindow> {
+// exception reaches the event loop. The routines outside the window reach it as a JobWindow.
+//
+// The window is written in four files by subject: mainwindow.cpp (construction and the life
+// cycle), mainpreview.cpp (the top panel, the preview, the page box and the count edits),
+// mainfilenames.cpp (the file-name bars and the reopen lists) and mainmenus.cpp (the menu tree,
+// the rules that enable its items, and its commands).
+class TFormMAIN : public TBaseFormOf<QMainWindow>, public JobWindow {
     Q_OBJECT
 public:
     // The preview zoom's limits, used by the scale dialog.
@@ -60,14 +66,16 @@ public:
     // The job file to reopen, from the file history; the job file of the current job.
     QString LASTJOBFILENAME;
     QString JOBFILENAME;
+    QString jobFileName() const override { return JOBFILENAME; }
+    QFileDialog* fileDialog(bool save) override { return save ? SaveDialog1 : OpenDialog1; }
     bool UPDOWNBUSY = false;
 
     // Preview and page box.
-    void SIZEPAPER();
+    void SIZEPAPER() override;
     void MAKEPAPERIMAGE(QFrame* panel);
-    void SHOWFIRSTPAGE(bool redraw);
+    void SHOWFIRSTPAGE(bool redraw) override;
     void SHOWLASTPAGE(bool redraw);
-    void redrawPreview();
+    void redrawPreview() override;
     void EditPAGENUMChange();
     void EditPAGENUMExit();
     void UpDownPAGENUMClick(bool upperArrow);
@@ -87,8 +95,8 @@ public:
 
     // File names and the top panel. SETJOBFILENAME keeps the job reopen list; PanelJOBNAMEResize
     // lays the panel out, shows the three names and keeps the template and data reopen lists.
-    void SETJOBFILENAME(const QString& path);
-    void PanelJOBNAMEResize();
+    void SETJOBFILENAME(const QString& path) override;
+    void PanelJOBNAMEResize() override;
     // The narrowest top panel in which no control overlaps another: the window's minimum width.
     int minimumPanelWidth() const;
 
@@ -142,7 +150,7 @@ public:
     void Scale1Click();
     void Setunits1Click();
     // Shows a job's start label and repeat count in their edits.
-    void setCountEdits(qint32 startLabel, qint32 repeat);
+    void setCountEdits(qint32 startLabel, qint32 repeat) override;
 
     // The splash closes once this window's timer and the About box's have both fired; the
     // start-up connects the two. splashClosed then makes Help > About available.
@@ -264,13 +272,6 @@ private:
     std::unique_ptr<PrintCommands> m_printCommands;
 };
 
-// The main window while it exists, as the other windows and routines reach it.
+// The main window while it exists, for the program's list of windows, the settings of its
+// placement and file history, and the print commands.
 inline TFormMAIN* FormMAIN = nullptr;
-
-// A new job with its defaults, for the main window to own.
-TJOB* FNCREATEJOB(TFormMAIN* owner);
-// A new template of the given paper size (micrometres) for the current job; the preview is laid
-// out again but not drawn.
-bool FNMAKENEWTEMPLATE(qint32 paperWidth, qint32 paperHeight);
-// Redraws the current page of the current job into the preview.
-void UPDATEPREVIEW();

@@ -22,43 +22,50 @@ std::vector<QWidget*>& windowList()
     return list;
 }
 
-// The creation list. Each window of a later command joins it here, in the place the start-up
-// order gives it: main window, new paper, scale, layout, printer calibration, software settings,
-// units, label format, built-in help, rich-text help.
-const std::vector<std::function<std::unique_ptr<QWidget>()>>& creationList()
+ProgramForms& forms()
 {
-    static const std::vector<std::function<std::unique_ptr<QWidget>()>> list = {
-        // The main window sets the program-wide values (the default paper among them) that the
-        // new paper dialog starts from, so it comes first.
-        [] { return std::make_unique<TFormMAIN>(); },
-        [] { return std::make_unique<TFormNEWPAPER>(); },
-        [] { return std::make_unique<TFormSCALE>(TFormMAIN::MINSCALE, TFormMAIN::MAXSCALE); },
-        [] { return std::make_unique<TFormLAYOUT>(); },
-        [] { return std::make_unique<TFormCALIBPRN>(); },
-        [] { return std::make_unique<TFormSETTINGS>(); },
-        [] { return std::make_unique<TFormSETUNITS>(); },
-        [] { return std::make_unique<TFormFORMAT>(); },
-        [] { return std::make_unique<VintorHelpWindow>(); },
-        [] { return std::make_unique<VintorRtfHelpWindow>(); },
-    };
-    return list;
+    static ProgramForms current;
+    return current;
 }
 }
 
+template <class Form> Form* ProgramWindows::add(std::unique_ptr<Form> window)
+{
+    Form* typed = window.get();
+    m_windows.push_back(std::move(window));
+    windowList().push_back(typed);
+    return typed;
+}
+
+// Each window of a later command joins the list here, in the place the start-up order gives it:
+// main window, new paper, scale, layout, printer calibration, software settings, units, label
+// format, built-in help, rich-text help.
 ProgramWindows::ProgramWindows()
 {
-    for (const auto& create : creationList()) {
-        m_windows.push_back(create());
-        windowList().push_back(m_windows.back().get());
-    }
+    // The main window sets the program-wide values (the default paper among them) that the new
+    // paper dialog starts from, so it comes first.
+    m_forms.main = add(std::make_unique<TFormMAIN>());
+    m_forms.newPaper = add(std::make_unique<TFormNEWPAPER>());
+    m_forms.scale = add(std::make_unique<TFormSCALE>(TFormMAIN::MINSCALE, TFormMAIN::MAXSCALE));
+    m_forms.layout = add(std::make_unique<TFormLAYOUT>());
+    m_forms.calibratePrinter = add(std::make_unique<TFormCALIBPRN>());
+    m_forms.settings = add(std::make_unique<TFormSETTINGS>());
+    m_forms.setUnits = add(std::make_unique<TFormSETUNITS>());
+    m_forms.format = add(std::make_unique<TFormFORMAT>());
+    m_forms.help = add(std::make_unique<VintorHelpWindow>());
+    m_forms.rtfHelp = add(std::make_unique<VintorRtfHelpWindow>());
+    forms() = m_forms;
 }
 
 ProgramWindows::~ProgramWindows()
 {
+    forms() = ProgramForms();
     windowList().clear();
     while (!m_windows.empty())
         m_windows.pop_back();
 }
+
+const ProgramForms& programForms() { return forms(); }
 
 const std::vector<QWidget*>& programWindows() { return windowList(); }
 

@@ -965,3 +965,99 @@ TEST_F(FileCommandsTest, OnlyOpensThatChangedSomethingRedraw)
     EXPECT_TRUE(redrawnBy([&] { main->CLOSEDATAClick(); }));
 }
 }
+
+// --- The window as the file commands see it ---------------------------------------------------
+
+namespace {
+// Stands in for the main window and records, in order, what the routines ask of it.
+class RecordingWindow : public JobWindow {
+public:
+    QString jobFileName() const override { return name; }
+    void SETJOBFILENAME(const QString& path) override
+    {
+        calls << "SETJOBFILENAME " + QFileInfo(path).fileName();
+        name = path;
+    }
+    void PanelJOBNAMEResize() override { calls << "PanelJOBNAMEResize"; }
+    void SIZEPAPER() override { calls << "SIZEPAPER"; }
+    void SHOWFIRSTPAGE(bool redraw) override
+    {
+        calls << QStringLiteral("SHOWFIRSTPAGE %1").arg(redraw);
+    }
+    void redrawPreview() override { calls << "redrawPreview"; }
+    void setCountEdits(qint32 startLabel, qint32 repeat) override
+    {
+        calls << QStringLiteral("setCountEdits %1 %2").arg(startLabel).arg(repeat);
+    }
+    QFileDialog* fileDialog(bool save) override
+    {
+        calls << (save ? "save dialog" : "open dialog");
+        return nullptr;
+    }
+    QString name;
+    QStringList calls;
+    QStringList take() { return std::exchange(calls, {}); }
+};
+
+TEST_F(FileCommandsTest, TheRoutinesReachTheWindowOnlyThroughItsInterfaceInTheirOrder)
+{
+    windows.reset();
+    ASSERT_EQ(jobWindow(), nullptr);
+    delete CURRENTJOB;
+    CURRENTJOB = FNCREATEJOB(nullptr);
+    // The window would free the job, and must not outlive the test as the current window.
+    struct Cleanup {
+        const JobWindow* window = nullptr;
+        ~Cleanup()
+        {
+            clearJobWindow(window);
+            delete CURRENTJOB;
+            CURRENTJOB = nullptr;
+        }
+    } cleanup;
+    const QString data = writeData("labels.txt");
+    const QString job = writeJob("Shop.VNJ", data);
+    const QString sheet = writeTemplate("Sheet.VNT", 2);
+
+    // Without a window the routines still do their work on the current job.
+    ASSERT_TRUE(OPENJOBFILE(job));
+    EXPECT_EQ(CURRENTJOB->DATAINFO().recordCount(), 3);
+
+    RecordingWindow window;
+    setJobWindow(&window);
+    cleanup.window = &window;
+    EXPECT_TRUE(OPENJOBFILE(job));
+    EXPECT_EQ(window.take(),
+        QStringList({ "SETJOBFILENAME Shop.VNJ", "PanelJOBNAMEResize", "SIZEPAPER",
+            "PanelJOBNAMEResize", "SHOWFIRSTPAGE 0", "setCountEdits 2 1" }));
+
+    EXPECT_TRUE(OPENTEMPLATEFILE(sheet));
+    EXPECT_EQ(window.take(), QStringList({ "PanelJOBNAMEResize", "SIZEPAPER" }));
+    EXPECT_EQ(CURRENTJOB->TEMPLATE().NUMACROSS, 2);
+
+    // The job question saves under the window's job file name.
+    prompt.answers = { B::No, B::Yes };
+    CURRENTJOB->TEMPLATE().ALTERED = true;
+    EXPECT_TRUE(QUERYSAVEJOB());
+    EXPECT_EQ(window.take(), QStringList({ "SETJOBFILENAME Shop.VNJ", "PanelJOBNAMEResize" }));
+
+    // The dialogs are the window's: it has none here, so each command shows one of its own.
+    answers = { tempPath("Other.VNJ") };
+    EXPECT_TRUE(SAVEJOBFILEAS());
+    EXPECT_EQ(window.take(),
+        QStringList({ "save dialog", "SETJOBFILENAME Other.VNJ", "PanelJOBNAMEResize" }));
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].proposed, "Shop.VNJ");
+
+    UPDATEPREVIEW();
+    EXPECT_TRUE(FNMAKENEWTEMPLATE(100000, 50000));
+    EXPECT_EQ(window.take(), QStringList({ "redrawPreview", "SIZEPAPER" }));
+
+    // Another window going away leaves this one current.
+    RecordingWindow other;
+    clearJobWindow(&other);
+    EXPECT_EQ(jobWindow(), &window);
+    clearJobWindow(&window);
+    EXPECT_EQ(jobWindow(), nullptr);
+}
+}
