@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVINTOR_SANITIZE=OFF >/dev/null
-cmake --build "$build" --parallel 4 --target csv_generate csv_bench_core csv_bench_window firstsheet \
+cmake --build "$build" --parallel 2 --target csv_generate csv_bench_core csv_bench_window firstsheet \
   >/dev/null
 bin=$build/bin
 data=$(mktemp -d)

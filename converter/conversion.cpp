@@ -40,6 +40,35 @@ std::vector<Group> makeGroups(const QList<int>& order, const QList<GroupKey>& ke
 
 }
 
+namespace {
+
+void appendRecord(QString& text, const CsvTable& table, int row, const std::vector<Group>& groups)
+{
+    const QStringView lineEnd = u"\r\n";
+    bool gaveLine = false;
+    for (const Group& group : groups) {
+        const qsizetype lineStart = text.size();
+        for (int column : group) {
+            // The blank goes in first and comes out again when the cell is empty.
+            const qsizetype before = text.size();
+            if (before > lineStart)
+                text += u' ';
+            const qsizetype start = text.size();
+            table.appendCell(text, row, column);
+            if (text.size() == start)
+                text.truncate(before);
+        }
+        if (text.size() > lineStart) {
+            text += lineEnd;
+            gaveLine = true;
+        }
+    }
+    if (gaveLine)
+        text += lineEnd;
+}
+
+}
+
 QString buildLabelText(const CsvTable& table, const QList<int>& order, const QList<GroupKey>& keys)
 {
     const std::vector<Group> groups = makeGroups(order, keys);
@@ -58,30 +87,28 @@ QString buildLabelText(const CsvTable& table, const QList<int>& order, const QLi
         }
     }
     text.reserve(room);
-    const QStringView lineEnd = u"\r\n";
-    for (int row = 0; row < table.rowCount(); ++row) {
-        bool gaveLine = false;
-        for (const Group& group : groups) {
-            const qsizetype lineStart = text.size();
-            for (int column : group) {
-                // The blank goes in first and comes out again when the cell is empty.
-                const qsizetype before = text.size();
-                if (before > lineStart)
-                    text += u' ';
-                const qsizetype start = text.size();
-                table.appendCell(text, row, column);
-                if (text.size() == start)
-                    text.truncate(before);
-            }
-            if (text.size() > lineStart) {
-                text += lineEnd;
-                gaveLine = true;
-            }
-        }
-        if (gaveLine)
-            text += lineEnd;
-    }
+    for (int row = 0; row < table.rowCount(); ++row)
+        appendRecord(text, table, row, groups);
     return text;
+}
+
+void buildLabelText(const CsvTable& table, const QList<int>& order, const QList<GroupKey>& keys,
+    qsizetype pieceChars, const std::function<void(QString& piece)>& sink)
+{
+    const std::vector<Group> groups = makeGroups(order, keys);
+    if (groups.empty())
+        return;
+    QString piece;
+    piece.reserve(pieceChars + pieceChars / 4);
+    for (int row = 0; row < table.rowCount(); ++row) {
+        appendRecord(piece, table, row, groups);
+        if (piece.size() >= pieceChars) {
+            sink(piece);
+            piece.resize(0);
+        }
+    }
+    if (!piece.isEmpty())
+        sink(piece);
 }
 
 QString saveLabelText(const QString& path, QStringView text)

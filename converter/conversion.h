@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class CsvTable;
@@ -18,6 +19,12 @@ using GroupKey = std::optional<QString>;
 // follow in shown order with one blank between them; empty fields are skipped, and a group whose
 // fields are all empty gives no line. A group's line stands at its leftmost column's place.
 QString buildLabelText(const CsvTable& table, const QList<int>& order, const QList<GroupKey>& keys);
+
+// The same text handed to sink in pieces, in order: each piece holds whole records and, unless one
+// record alone gives more, about pieceChars characters. The sink may change the piece (it is reused
+// for the next one). The whole text is never held at once.
+void buildLabelText(const CsvTable& table, const QList<int>& order, const QList<GroupKey>& keys,
+    qsizetype pieceChars, const std::function<void(QString& piece)>& sink);
 
 // Writes text as the label data file: UTF-8, each line end of the text (LF, CR LF or a lone CR) as
 // CR LF, every other character as it stands (U+2028 and U+2029 too), nothing else added. Atomic: a

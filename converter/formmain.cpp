@@ -248,8 +248,11 @@ void TFormMain::ButtonProcessClick()
 {
     // Settings are taken by column, not looked up by the header's text, so a grid left blank by a
     // stopped open still processes (to what it holds: nothing) instead of missing a control.
-    setMemoText(MemoTxt,
-        buildLabelText(m_model->table(), shownColumnOrder(), FormSelectFields->groupKeys()));
+    // The text goes into the memo piece by piece: built whole first, it would be held twice.
+    MemoTextWriter writer(MemoTxt);
+    buildLabelText(m_model->table(), shownColumnOrder(), FormSelectFields->groupKeys(), 1 << 20,
+        [&writer](QString& piece) { writer.append(piece); });
+    writer.finish();
 }
 
 void TFormMain::ButtonSaveClick()

@@ -4,6 +4,7 @@
 #include "buttonbar.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -59,6 +60,9 @@ TFormSelectFields::TFormSelectFields(QWidget* parent)
     connect(ButtonAllOn, &QPushButton::clicked, this, &TFormSelectFields::ButtonAllOnClick);
     connect(ButtonAllOff, &QPushButton::clicked, this, &TFormSelectFields::ButtonAllOffClick);
     connect(ButtonOK, &QPushButton::clicked, this, &TFormSelectFields::ButtonOKClick);
+    connect(ScrollBox1->verticalScrollBar(), &QScrollBar::valueChanged, this,
+        &TFormSelectFields::makeShownBlocks);
+    ScrollBox1->viewport()->installEventFilter(this);
 }
 
 void TFormSelectFields::ClearFieldControls()
@@ -70,13 +74,19 @@ void TFormSelectFields::ClearFieldControls()
             delete children[i];
     delete m_fields;
     m_fields = nullptr;
+    m_names.clear();
     m_edits.clear();
     m_checks.clear();
+    m_blockMade.clear();
 }
 
 void TFormSelectFields::AddFieldControls(const QStringList& names)
 {
-    const QFontMetrics metrics(font());
+    // The fields of an earlier file go as a whole, as ClearFieldControls takes them.
+    if (m_fields && !m_names.isEmpty()) {
+        delete m_fields;
+        m_fields = nullptr;
+    }
     if (!m_fields) {
         m_fields = new QWidget(Panel1);
         m_fields->setObjectName(QStringLiteral("PanelFields"));
@@ -85,40 +95,103 @@ void TFormSelectFields::AddFieldControls(const QStringList& names)
         m_fields->lower();
         m_fields->show();
     }
+    m_names = names;
+    m_edits.fill(nullptr, names.size());
+    m_checks.fill(nullptr, names.size());
+    m_blockMade.fill(false, (names.size() + blockRows - 1) / blockRows);
+    m_unmadeChecked = true;
+    Panel1->resize(217, int(names.size()) * 24 + 48);
+    m_fields->setGeometry(0, 0, Panel1->width(), Panel1->height());
+    if (!m_blockMade.isEmpty())
+        makeBlock(0);
+    ScrollBox1->horizontalScrollBar()->setValue(0);
+    ScrollBox1->verticalScrollBar()->setValue(0);
+    Panel1->move(0, 0);
+    makeShownBlocks();
+}
+
+void TFormSelectFields::makeBlock(qsizetype block)
+{
+    if (block < 0 || block >= m_blockMade.size() || m_blockMade[block])
+        return;
+    m_blockMade[block] = true;
+    const QFontMetrics metrics(font());
     QWidget* const parent = m_fields;
-    m_edits.reserve(m_edits.size() + names.size());
-    m_checks.reserve(m_checks.size() + names.size());
-    for (qsizetype a = 0; a < names.size(); ++a) {
-        const QString& name = names[a];
+    // Tab goes through the fields in their order, whichever block was made first.
+    QWidget* previous = nullptr;
+    for (qsizetype b = block - 1; b >= 0 && !previous; --b)
+        if (m_blockMade[b])
+            previous = m_checks[std::min(m_names.size(), (b + 1) * blockRows) - 1];
+    const qsizetype end = std::min(m_names.size(), (block + 1) * blockRows);
+    for (qsizetype a = block * blockRows; a < end; ++a) {
+        const QString& name = m_names[a];
         auto* edit = new QLineEdit(QString::number(a + 1), parent);
         edit->setObjectName(QStringLiteral("Edit") + name);
         edit->setGeometry(16, int(a) * 24 + 40, 41, 21);
         edit->show();
         auto* check = new QCheckBox(name, parent);
         check->setObjectName(QStringLiteral("CheckBox") + name);
-        check->setChecked(true);
+        check->setChecked(m_unmadeChecked);
         // The width the design gives: room for the box and its caption in the window's font.
         const int width = metrics.horizontalAdvance(QStringLiteral("thebox") + name);
         check->setGeometry(64, int(a) * 24 + 42, width, check->sizeHint().height());
         check->show();
-        m_edits.append(edit);
-        m_checks.append(check);
+        m_edits[a] = edit;
+        m_checks[a] = check;
+        if (previous) {
+            QWidget::setTabOrder(previous, edit);
+            QWidget::setTabOrder(edit, check);
+            previous = check;
+        }
     }
-    Panel1->resize(217, int(names.size()) * 24 + 48);
-    m_fields->setGeometry(0, 0, Panel1->width(), Panel1->height());
-    ScrollBox1->horizontalScrollBar()->setValue(0);
-    ScrollBox1->verticalScrollBar()->setValue(0);
-    Panel1->move(0, 0);
+}
+
+void TFormSelectFields::makeBlocksAround(qsizetype firstRow, qsizetype lastRow)
+{
+    if (m_names.isEmpty())
+        return;
+    firstRow = std::clamp<qsizetype>(firstRow, 0, m_names.size() - 1);
+    lastRow = std::clamp<qsizetype>(lastRow, 0, m_names.size() - 1);
+    for (qsizetype block = firstRow / blockRows; block <= lastRow / blockRows; ++block)
+        makeBlock(block);
+}
+
+void TFormSelectFields::makeShownBlocks()
+{
+    // The scroll box moves Panel1 up by as much as it is scrolled.
+    const int top = -Panel1->y();
+    const int bottom = top + ScrollBox1->viewport()->height();
+    makeBlocksAround((top - 40) / 24, (bottom - 40) / 24 + 1);
+}
+
+bool TFormSelectFields::focusNextPrevChild(bool next)
+{
+    // Tab and Backtab from the last or first field of a block go on to the block beside it.
+    QWidget* const focus = focusWidget();
+    if (m_fields && focus && focus->parentWidget() == m_fields) {
+        const qsizetype row = (focus->y() - 40) / 24;
+        makeBlocksAround(row - 1, row + 1);
+    }
+    return QDialog::focusNextPrevChild(next);
+}
+
+bool TFormSelectFields::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ScrollBox1->viewport() && event->type() == QEvent::Resize)
+        makeShownBlocks();
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFormSelectFields::ButtonAllOnClick()
 {
+    m_unmadeChecked = true;
     for (QCheckBox* check : Panel1->findChildren<QCheckBox*>())
         check->setChecked(true);
 }
 
 void TFormSelectFields::ButtonAllOffClick()
 {
+    m_unmadeChecked = false;
     for (QCheckBox* check : Panel1->findChildren<QCheckBox*>())
         check->setChecked(false);
 }
@@ -142,8 +215,13 @@ QList<GroupKey> TFormSelectFields::groupKeys() const
 {
     QList<GroupKey> keys;
     keys.reserve(m_edits.size());
-    for (qsizetype i = 0; i < m_edits.size(); ++i)
-        keys.append(m_checks[i]->isChecked() ? GroupKey(m_edits[i]->text()) : std::nullopt);
+    // A field not made yet still holds its number and the last All On or All Off.
+    for (qsizetype i = 0; i < m_edits.size(); ++i) {
+        if (m_checks[i])
+            keys.append(m_checks[i]->isChecked() ? GroupKey(m_edits[i]->text()) : std::nullopt);
+        else
+            keys.append(m_unmadeChecked ? GroupKey(QString::number(i + 1)) : std::nullopt);
+    }
     return keys;
 }
 

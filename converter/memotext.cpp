@@ -36,14 +36,17 @@ struct Kept {
 
 // Turns every line end of text into a line separator, and every 64th into a paragraph separator,
 // in place: a line end never grows, so the text's own buffer is reused. The characters a document
-// would take for its own breaks become stand-ins, listed in kept.
-void toDocumentLineBreaks(QString& text, std::vector<Kept>& kept)
+// would take for its own breaks become stand-ins, listed in kept. lines and afterCr carry the count
+// and a CR at the very end over to the next piece.
+void toDocumentLineBreaks(QString& text, std::vector<Kept>& kept, int& lines, bool& afterCr)
 {
     char16_t* const begin = reinterpret_cast<char16_t*>(text.data());
     const char16_t* p = begin;
     const char16_t* const end = begin + text.size();
     char16_t* out = begin;
-    int lines = 0;
+    if (afterCr && p < end && *p == u'\n')
+        ++p;
+    afterCr = false;
     while (p < end) {
         const char16_t c = *p++;
         if (c != u'\r' && c != u'\n') {
@@ -55,8 +58,12 @@ void toDocumentLineBreaks(QString& text, std::vector<Kept>& kept)
             }
             continue;
         }
-        if (c == u'\r' && p < end && *p == u'\n')
-            ++p;
+        if (c == u'\r') {
+            if (p == end)
+                afterCr = true;
+            else if (*p == u'\n')
+                ++p;
+        }
         if (++lines == linesPerParagraph) {
             *out++ = QChar::ParagraphSeparator;
             lines = 0;
@@ -67,15 +74,17 @@ void toDocumentLineBreaks(QString& text, std::vector<Kept>& kept)
     text.truncate(out - begin);
 }
 
-void insertWithStandIns(QTextCursor& cursor, const QString& text, const std::vector<Kept>& kept)
+void insertWithStandIns(
+    QTextCursor& cursor, const QString& text, const std::vector<Kept>& kept, int& serial)
 {
+    // Always in the plain format: a piece after one that ended in a stand-in would otherwise take
+    // on the stand-in's format.
+    const QTextCharFormat plain;
     if (kept.empty()) {
-        cursor.insertText(text);
+        cursor.insertText(text, plain);
         return;
     }
-    const QTextCharFormat plain;
     qsizetype from = 0;
-    int serial = 0;
     for (const Kept& k : kept) {
         if (k.position > from)
             cursor.insertText(text.mid(from, k.position - from), plain);
@@ -99,18 +108,33 @@ void breaksToLineFeeds(QString& text)
 
 }
 
-void setMemoText(QPlainTextEdit* memo, QString text)
+MemoTextWriter::MemoTextWriter(QPlainTextEdit* memo)
+    : m_memo(memo)
+    , m_document(new QTextDocument(memo))
+    , m_cursor(m_document)
 {
+    m_document->setDefaultFont(memo->font());
+    m_document->setUndoRedoEnabled(false);
+}
+
+MemoTextWriter::~MemoTextWriter() { finish(); }
+
+void MemoTextWriter::append(QString& piece)
+{
+    if (!m_document)
+        return;
     std::vector<Kept> kept;
-    toDocumentLineBreaks(text, kept);
-    auto* document = new QTextDocument(memo);
-    document->setDefaultFont(memo->font());
-    document->setUndoRedoEnabled(false);
-    {
-        QTextCursor cursor(document);
-        insertWithStandIns(cursor, text, kept);
-    }
-    text = QString();
+    toDocumentLineBreaks(piece, kept, m_lines, m_afterCr);
+    insertWithStandIns(m_cursor, piece, kept, m_serial);
+}
+
+void MemoTextWriter::finish()
+{
+    if (!m_document)
+        return;
+    QTextDocument* const document = m_document;
+    m_document = nullptr;
+    m_cursor = QTextCursor();
     // The layout comes after the text, so it takes in the whole text once instead of at every
     // paragraph.
     document->setDocumentLayout(new QPlainTextDocumentLayout(document));
@@ -118,11 +142,19 @@ void setMemoText(QPlainTextEdit* memo, QString text)
     document->setModified(false);
     // The memo's first document belongs to its text control, which frees it when replaced; the ones
     // made here are the memo's children and are freed here.
-    QTextDocument* old = memo->document();
-    const bool ours = old && old->parent() == memo;
-    memo->setDocument(document);
+    QTextDocument* old = m_memo->document();
+    const bool ours = old && old->parent() == m_memo;
+    m_memo->setDocument(document);
     if (ours)
         delete old;
+}
+
+void setMemoText(QPlainTextEdit* memo, QString text)
+{
+    MemoTextWriter writer(memo);
+    writer.append(text);
+    text = QString();
+    writer.finish();
 }
 
 QString memoText(const QPlainTextEdit* memo)

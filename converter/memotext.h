@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QTextCursor>
 
 class QPlainTextEdit;
+class QTextDocument;
 
 // Replaces the memo's text by text (lines ending in CR LF, LF or CR) in one go, fast enough for
 // millions of lines. Every other character comes back from memoText as it stands: U+2028, U+2029,
@@ -12,6 +14,30 @@ class QPlainTextEdit;
 // same, and memoText gives each one back with its line end. The text goes into a fresh document
 // with undo off; the user can edit and undo afterwards.
 void setMemoText(QPlainTextEdit* memo, QString text);
+
+// Puts a text handed over in pieces into the memo, exactly as setMemoText puts in the whole text
+// (a CR LF may even be cut between two pieces). Only the memo's own copy of the text is ever
+// whole, instead of that copy and the text beside it. The memo shows the text once finish() is
+// called (or the writer is destroyed).
+class MemoTextWriter {
+public:
+    explicit MemoTextWriter(QPlainTextEdit* memo);
+    ~MemoTextWriter();
+    MemoTextWriter(const MemoTextWriter&) = delete;
+    MemoTextWriter& operator=(const MemoTextWriter&) = delete;
+
+    // Adds the next piece; piece is changed in place.
+    void append(QString& piece);
+    void finish();
+
+private:
+    QPlainTextEdit* m_memo;
+    QTextDocument* m_document;
+    QTextCursor m_cursor;
+    int m_lines = 0; // line ends since the last paragraph break
+    bool m_afterCr = false; // the last piece ended in CR
+    int m_serial = 0;
+};
 
 // The memo's text as the user left it: lines separated by LF, every character of the text put in
 // (and of what the user typed) kept.

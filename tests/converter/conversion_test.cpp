@@ -69,6 +69,24 @@ TEST(BuildLabelText, Grouping)
     }
 }
 
+TEST(BuildLabelText, PiecesHoldWholeRecordsAndMakeTheWholeText)
+{
+    const CsvTable t = table("A,B,C\na,,c\n,,\nlong line,b,\nd,e,f\n");
+    const QList<GroupKey> k = keys({ "1", "2", "1" });
+    const QString whole = buildLabelText(t, fileOrder(t), k);
+    for (const qsizetype pieceChars : { 1, 5, 1000 }) {
+        QStringList pieces;
+        buildLabelText(t, fileOrder(t), k, pieceChars, [&](QString& piece) { pieces << piece; });
+        EXPECT_EQ(pieces.join(QString()), whole) << pieceChars;
+        for (const QString& piece : pieces)
+            EXPECT_TRUE(piece.endsWith("\r\n\r\n")) << pieceChars;
+        EXPECT_EQ(pieces.size(), pieceChars == 1 ? 3 : pieceChars == 5 ? 3 : 1);
+    }
+    int calls = 0;
+    buildLabelText(t, fileOrder(t), keys({}), 1, [&](QString&) { ++calls; });
+    EXPECT_EQ(calls, 0) << "no field ticked gives no piece";
+}
+
 TEST(BuildLabelText, ShownOrderGivesTheOrder)
 {
     const CsvTable t = table("A,B,C\na,b,c\n");

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -215,6 +216,38 @@ TEST_F(MainWindow, AllOffProcessesToNothing)
     window->FormSelectFields->ButtonAllOffClick();
     window->ButtonProcess->click();
     EXPECT_EQ(memo(), "");
+}
+
+TEST_F(MainWindow, AWideHeaderOpensAndProcessesQuickly)
+{
+    // Every field of the header once made its two selection controls on open: a header of a
+    // hundred thousand fields took over a minute. Distinct and equal names both.
+    constexpr int fields = 10000;
+    for (const bool equalNames : { false, true }) {
+        QByteArray header, record;
+        for (int c = 0; c < fields; ++c) {
+            const QByteArray separator = c ? "," : "";
+            header += separator + (equalNames ? QByteArray("Name") : "F" + QByteArray::number(c));
+            record += separator + "v" + QByteArray::number(c);
+        }
+        const QString path = writeFile("wide.csv", header + "\r\n" + record + "\r\n");
+        QElapsedTimer timer;
+        timer.start();
+        open(path);
+        window->ButtonProcess->click();
+        // Half a second in the sanitized build; this bound leaves room for a loaded machine, and
+        // the count of controls made is the fault's own measure (once one per field).
+        EXPECT_LT(timer.elapsed(), 5000) << equalNames;
+        EXPECT_LT(window->FormSelectFields->findChildren<QLineEdit*>().size(), 1000) << equalNames;
+        ASSERT_EQ(window->model().columnCount(), fields);
+        const QString last = window->model().table().names().last();
+        EXPECT_EQ(
+            last, equalNames ? QString("Name%1").arg(fields) : QString("F%1").arg(fields - 1));
+        const QString text = memo();
+        EXPECT_TRUE(text.startsWith("v0\nv1\n")) << equalNames;
+        EXPECT_TRUE(text.endsWith(QString("\nv%1\n\n").arg(fields - 1))) << equalNames;
+        EXPECT_EQ(text.count(u'\n'), fields + 1);
+    }
 }
 
 TEST_F(MainWindow, SaveProposesNameAppendsTxtAndAsks)

@@ -11,6 +11,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <tuple>
+
 namespace {
 
 class SelectFields : public ConverterTest {
@@ -125,6 +127,57 @@ TEST_F(SelectFields, OnlyDigitsKeptOnEveryWayOfClosing)
     QCoreApplication::sendEvent(&form, &escape);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(editTexts(), kept) << "Esc";
+}
+
+TEST_F(SelectFields, FarFieldsAreMadeWhenReachedAndKeepTheirPlaceAndState)
+{
+    // Making every control up front made a header of a hundred thousand fields take minutes to
+    // open; a field far down is made only when the list shows it or Tab reaches it.
+    constexpr int fields = 1000;
+    QStringList names;
+    for (int i = 0; i < fields; ++i)
+        names << QString("F%1").arg(i);
+    form.show();
+    form.ClearFieldControls();
+    form.AddFieldControls(names);
+    EXPECT_LT(form.Panel1->findChildren<QLineEdit*>().size(), fields);
+    EXPECT_EQ(form.Panel1->height(), fields * 24 + 48);
+    // Keys of fields not made yet are what their controls will show.
+    QList<GroupKey> keys = form.groupKeys();
+    ASSERT_EQ(keys.size(), fields);
+    EXPECT_EQ(keys.last(), GroupKey("1000"));
+    form.ButtonAllOff->click();
+    EXPECT_EQ(form.groupKeys(), QList<GroupKey>(fields, std::nullopt));
+
+    QScrollBar* bar = form.ScrollBox1->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(edit("F999") && check("F999"));
+    EXPECT_EQ(edit("F999")->text(), "1000");
+    EXPECT_EQ(edit("F999")->geometry(), QRect(16, 999 * 24 + 40, 41, 21));
+    EXPECT_EQ(check("F999")->pos(), QPoint(64, 999 * 24 + 42));
+    EXPECT_EQ(check("F999")->text(), "F999");
+    EXPECT_FALSE(check("F999")->isChecked()) << "All Off reaches fields made after it";
+    check("F999")->setChecked(true);
+    edit("F999")->setText("7");
+    keys = form.groupKeys();
+    EXPECT_EQ(keys.last(), GroupKey("7"));
+    EXPECT_EQ(keys[500], std::nullopt);
+
+    // Tab goes from field to field in order, also into a block not made yet and out of the last.
+    form.ButtonAllOn->click();
+    bar->setValue(0);
+    for (const auto& [from, back, to] : { std::tuple { "CheckBoxF255", false, "EditF256" },
+             std::tuple { "EditF768", true, "CheckBoxF767" } }) {
+        auto* start = form.Panel1->findChild<QWidget*>(from);
+        ASSERT_TRUE(start) << from;
+        start->setFocus();
+        QKeyEvent tab(QEvent::KeyPress, back ? Qt::Key_Backtab : Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(start, &tab);
+        ASSERT_TRUE(form.focusWidget()) << from;
+        EXPECT_EQ(form.focusWidget()->objectName(), to) << from;
+    }
+    ASSERT_TRUE(check("F256"));
+    EXPECT_TRUE(check("F256")->isChecked()) << "All On reaches fields made after it";
 }
 
 TEST_F(SelectFields, OkStaysCentred)

@@ -38,6 +38,30 @@ TEST_F(MemoText, SavedTextIsTheTextPutIn)
     EXPECT_EQ(memoText(&memo), QString());
 }
 
+// The Process text goes in piece by piece; wherever the pieces are cut (between CR and LF, at a
+// paragraph's 64th line, next to a kept character), the memo holds what the whole text gives.
+TEST_F(MemoText, TextInPiecesIsTheWholeText)
+{
+    QString text;
+    for (int r = 0; r < 40; ++r)
+        text += QString("Name %1\r\nTown%2\r\n\r\n").arg(r).arg(r % 9 ? "" : "\u2029x");
+    text += "last\rline\n";
+    QPlainTextEdit whole;
+    setMemoText(&whole, text);
+    for (const qsizetype cut : { 1, 2, 3, 7, 64, 1000 }) {
+        QPlainTextEdit memo;
+        {
+            MemoTextWriter writer(&memo);
+            for (qsizetype at = 0; at < text.size(); at += cut) {
+                QString piece = text.mid(at, cut);
+                writer.append(piece);
+            }
+        }
+        EXPECT_EQ(memoText(&memo), memoText(&whole)) << cut;
+        EXPECT_EQ(memo.blockCount(), whole.blockCount()) << cut;
+    }
+}
+
 // The characters a text document takes for its own breaks come through whole, wherever they
 // stand, and so does a U+FEFF.
 TEST_F(MemoText, EveryCharacterOfAFieldReachesTheFile)
