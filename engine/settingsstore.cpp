@@ -1,5 +1,7 @@
 #include "settingsstore.h"
 
+#include "inisettings.h"
+
 #include <QSettings>
 
 namespace {
@@ -152,17 +154,17 @@ QSettingsStore::QSettingsStore(const QString& organisation, const QString& appli
         QSettings::NativeFormat, QSettings::UserScope, organisation, application))
 #else
     : m_settings(std::make_unique<QSettings>(
-        QSettings::IniFormat, QSettings::UserScope, organisation, application))
+        checkedIniFormat(), QSettings::UserScope, organisation, application))
 #endif
 {
 }
 
 QSettingsStore::QSettingsStore(const QString& iniPath)
-    : m_settings(std::make_unique<QSettings>(iniPath, QSettings::IniFormat))
+    : m_settings(std::make_unique<QSettings>(iniPath, checkedIniFormat()))
 {
 }
 
-QSettingsStore::~QSettingsStore() { m_settings->sync(); }
+QSettingsStore::~QSettingsStore() { flush(); }
 
 bool QSettingsStore::keyExists(const QString& key) const
 {
@@ -189,7 +191,9 @@ bool QSettingsStore::setValue(const QString& key, const QString& name, const QSt
     if (!m_settings->isWritable())
         return false;
     m_settings->setValue(group(key) + u'/' + name, text);
-    return m_settings->status() == QSettings::NoError;
+    changed();
+    // Whether it reaches the file shows at the next flush: the status keeps an earlier failure.
+    return true;
 }
 
 bool QSettingsStore::removeValue(const QString& key, const QString& name)
@@ -198,6 +202,7 @@ bool QSettingsStore::removeValue(const QString& key, const QString& name)
     if (!m_settings->contains(path) || !m_settings->isWritable())
         return false;
     m_settings->remove(path);
+    changed();
     return true;
 }
 
@@ -206,6 +211,7 @@ bool QSettingsStore::removeKey(const QString& key)
     if (!keyExists(key) || !m_settings->isWritable())
         return false;
     m_settings->remove(group(key));
+    changed();
     return true;
 }
 
@@ -227,6 +233,33 @@ QStringList QSettingsStore::valueNames(const QString& key) const
 
 bool QSettingsStore::flush()
 {
+    const QSettings::Status before = m_settings->status();
     m_settings->sync();
-    return m_settings->status() == QSettings::NoError;
+    if (m_settings->format() != checkedIniFormat())
+        return m_settings->status() == QSettings::NoError;
+
+    const IniWrites writes = iniWrites(m_settings->fileName());
+    // The changes have reached the file when a write succeeded after the last of them, here or in
+    // a sync of the event loop since.
+    const bool pending = m_changedAt && writes.lastSuccess <= *m_changedAt;
+    const bool failed = pending || (before == QSettings::NoError && m_settings->status() != before);
+    if (!failed) {
+        m_changedAt.reset();
+        m_error.clear();
+        return true;
+    }
+    QString reason = writes.lastAttempt > writes.lastSuccess ? writes.lastError : QString();
+    if (reason.isEmpty())
+        reason = QStringLiteral("the file or its folder cannot be written");
+    // The settings store has no message box of its own: one line for each new failure, not one
+    // for every later flush or the final one at exit that fails the same way.
+    if (reason != m_error)
+        qWarning("The settings could not be saved to %s: %s", qPrintable(m_settings->fileName()),
+            qPrintable(reason));
+    m_error = reason;
+    return false;
 }
+
+void QSettingsStore::changed() { m_changedAt = iniWriteCount(); }
+
+QString QSettingsStore::errorString() const { return m_error; }

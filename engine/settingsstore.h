@@ -28,8 +28,11 @@ public:
     virtual bool removeKey(const QString& key) = 0;
     virtual QStringList subkeys(const QString& key) const = 0;
     virtual QStringList valueNames(const QString& key) const = 0;
-    // Writes pending changes to disk; false when that failed.
+    // Writes pending changes to disk; false when that failed, and then the file on disk is the one
+    // there was before, whole.
     virtual bool flush() { return true; }
+    // Why the last flush failed ("No space left on device"), empty after one that succeeded.
+    virtual QString errorString() const { return {}; }
 };
 
 // Escapes "\", "/" and "%" in a name so that it is one key step.
@@ -78,10 +81,19 @@ public:
     bool removeKey(const QString& key) override;
     QStringList subkeys(const QString& key) const override;
     QStringList valueNames(const QString& key) const override;
+    // A failed write leaves the old file whole and the changes pending, so that a later flush (the
+    // one at destruction included) writes them when it can. Each new failure is also reported as
+    // one line on the program's warning output, with the file's path and the system's reason.
     bool flush() override;
+    QString errorString() const override;
 
 private:
+    void changed();
+
     std::unique_ptr<QSettings> m_settings;
+    // The count of settings file writes at the last change not yet written, if there is one.
+    std::optional<quint64> m_changedAt;
+    QString m_error;
 };
 
 // The program-wide store. Never null: an in-memory store until the program installs its own.
