@@ -1,8 +1,10 @@
 #include "datalines.h"
 
 #include "regularfile.h"
+#include "seenline.h"
 #include "textcodec.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -244,13 +246,17 @@ bool checkSequences(
 }
 
 // One pass over the text, 64 bytes a step as bit masks: counts the lines, appends the byte offset
-// of every record's first line, and when validate is set checks that the text is UTF-8 (false as
-// soon as it is not). A line starts after the last byte of a line end; a record starts at a line
-// that is not empty whose previous line is empty, and at the first line. A virtual line end before
-// the text (bits 61-63 of the "previous block") makes the text's start such a line start.
-bool scanRecords(
-    const char* d, qsizetype& n, bool validate, qint64& lineCount, OffsetArray& records)
+// of every record's first line, notes every line of at least longLineBytes bytes in longLines,
+// and when validate is set checks that the text is UTF-8 (false as soon as it is not). A line
+// starts after the last byte of a line end; a record starts at a line that is not empty whose
+// previous line is empty, and at the first line. A virtual line end before the text (bits 61-63 of
+// the "previous block") makes the text's start such a line start.
+bool scanRecords(const char* d, qsizetype& n, bool validate, qint64& lineCount,
+    OffsetArray& records, std::vector<DataLines::LongLine>& longLines)
 {
+    longLines.clear();
+    // A line's text is a run of bytes that are neither CR nor LF, after a CR or LF or at the start.
+    qsizetype runStart = 0;
     quint64 prevEnd = ~quint64(0);
     quint64 prevCrLfLf = 0;
     quint64 prevCr = 0;
@@ -281,6 +287,12 @@ bool scanRecords(
         const quint64 nextIsLf = quint64(available > 64 && d[b + 64] == '\n');
         const quint64 lfAfter = (m.lf >> 1) | (nextIsLf << 63);
         const quint64 breaks = m.cr | m.lf;
+        if (breaks) {
+            const qsizetype first = b + std::countr_zero(breaks);
+            if (first - runStart >= DataLines::longLineBytes)
+                longLines.push_back({ runStart, first });
+            runStart = b + 64 - std::countl_zero(breaks);
+        }
         // Last bytes of line ends: every CR or LF but a CR that an LF follows.
         const quint64 end = breaks & ~(m.cr & lfAfter);
         // LFs that close a CR LF.
@@ -321,6 +333,8 @@ bool scanRecords(
         prevCrLfLf = crLfLf;
         prevCr = m.cr;
     }
+    if (n - runStart >= DataLines::longLineBytes)
+        longLines.push_back({ runStart, n });
     lineCount = ends + ((n > 0 && d[n - 1] != '\n' && d[n - 1] != '\r') ? 1 : 0);
     return true;
 }
@@ -355,6 +369,33 @@ QString lineText(const char* d, qsizetype n)
     return text + QString::fromUtf8(d, n);
 }
 
+// The line of n bytes at d as far as it is ever seen: its first SeenLine::lastCut units (one more
+// to keep a surrogate pair whole), decoded from only the bytes that hold them. Each character is
+// one unit, two from a four-byte sequence; a byte-order mark is one as lineText keeps it. Adds
+// the bytes it looks at to examined.
+QString seenLineText(const char* d, qsizetype n, qint64& examined)
+{
+    if (n <= SeenLine::lastCut) {
+        examined += n;
+        return lineText(d, n); // no more units than bytes
+    }
+    qsizetype units = 0;
+    qsizetype take = 0;
+    for (; take < n; ++take) {
+        const unsigned c = static_cast<unsigned char>(d[take]);
+        if ((c & 0xC0) == 0x80)
+            continue;
+        if (units >= SeenLine::lastCut)
+            break;
+        units += c >= 0xF0 ? 2 : 1;
+    }
+    examined += take;
+    QString text = lineText(d, take);
+    // The bytes taken hold exactly this cut: the truncation only states the rule it follows.
+    text.truncate(SeenLine::cutLength(text, SeenLine::lastCut));
+    return text;
+}
+
 } // namespace
 
 void OffsetArray::reset(qint64 maxValue, qint64 count)
@@ -380,6 +421,8 @@ void DataLines::clear()
     m_records.clear();
     m_lineStarts.clear();
     m_lineIndexBuilt = false;
+    m_longLines = {};
+    m_bytesExamined = 0;
 }
 
 void DataLines::assign(QByteArray&& bytes)
@@ -391,7 +434,7 @@ void DataLines::assign(QByteArray&& bytes)
     // Room for records of 16 bytes; addresses take more, and the array grows if need be.
     m_records.reset(m_text.size(), m_text.size() / 16 + 16);
     qsizetype size = m_text.size(); // the scan cuts it at the first NUL byte
-    if (scanRecords(m_text.constData(), size, true, m_lineCount, m_records)) {
+    if (scanRecords(m_text.constData(), size, true, m_lineCount, m_records, m_longLines)) {
         m_text.truncate(size);
         return;
     }
@@ -401,7 +444,26 @@ void DataLines::assign(QByteArray&& bytes)
     cp1252ToUtf8InPlace(m_text);
     m_records.reset(m_text.size(), m_text.size() / 16 + 16);
     size = m_text.size();
-    scanRecords(m_text.constData(), size, false, m_lineCount, m_records);
+    scanRecords(m_text.constData(), size, false, m_lineCount, m_records, m_longLines);
+}
+
+qsizetype DataLines::lineEnd(qsizetype s) const
+{
+    const char* d = m_text.constData();
+    const qsizetype size = m_text.size();
+    const qsizetype limit = size - s > longLineBytes ? s + longLineBytes : size;
+    const qsizetype e = lineEndFrom(d, limit, s);
+    m_bytesExamined += e - s;
+    if (e < limit || limit == size)
+        return e;
+    // No line end within longLineBytes: the scan noted where this line ends.
+    const auto it = std::lower_bound(m_longLines.begin(), m_longLines.end(), s,
+        [](const LongLine& line, qsizetype start) { return line.start < start; });
+    if (it != m_longLines.end() && it->start == s)
+        return qsizetype(it->end);
+    const qsizetype end = lineEndFrom(d, size, s);
+    m_bytesExamined += end - e;
+    return end;
 }
 
 void DataLines::appendRecord(qint64 n, QStringList& list) const
@@ -410,8 +472,8 @@ void DataLines::appendRecord(qint64 n, QStringList& list) const
     const qsizetype size = m_text.size();
     qsizetype s = qsizetype(m_records[n]);
     for (;;) {
-        const qsizetype e = lineEndFrom(d, size, s);
-        list.append(lineText(d + s, e - s));
+        const qsizetype e = lineEnd(s);
+        list.append(seenLineText(d + s, e - s, m_bytesExamined));
         if (e >= size)
             break;
         s = afterLineEnd(d, size, e);
@@ -429,11 +491,11 @@ QString DataLines::line(qint64 i) const
         qsizetype s = 0;
         for (qint64 k = 0; k < m_lineCount; ++k) {
             m_lineStarts.push_back(s);
-            const qsizetype e = lineEndFrom(d, size, s);
+            const qsizetype e = lineEnd(s);
             s = e < size ? afterLineEnd(d, size, e) : size;
         }
         m_lineIndexBuilt = true;
     }
     const qsizetype s = qsizetype(m_lineStarts[i]);
-    return lineText(d + s, lineEndFrom(d, size, s) - s);
+    return seenLineText(d + s, lineEnd(s) - s, m_bytesExamined);
 }

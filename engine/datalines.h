@@ -36,24 +36,44 @@ private:
 // other as Windows-1252 as a whole. A NUL byte ends the text. A line ends at CR LF, at a lone LF
 // or at a lone CR (so LF CR is two line ends); the last line needs no line end, and a line end at
 // the very end adds no empty line. A record is a run of lines that are not empty.
+//
+// A line is given as far as it can ever be seen (seenline.h): its first SeenLine::lastCut UTF-16
+// units. A line or a record costs only what it gives, however long the lines of the file are.
 class DataLines {
 public:
+    // A line of at least longLineBytes bytes, noted when the file is indexed so that no routine
+    // ever has to look for its end again: the byte offsets of its first byte and of its line end.
+    struct LongLine {
+        qint64 start;
+        qint64 end;
+    };
+    static constexpr qsizetype longLineBytes = 65536;
+
     // Takes the file's bytes (consumed, so that one copy is held) and indexes the records.
     void assign(QByteArray&& bytes);
     void clear();
 
     qint64 lineCount() const { return m_lineCount; }
-    // Line i, 0 <= i < lineCount(). The first call builds an index of all lines (4 bytes a line
-    // below 4 GiB of text); the record routines never need it.
+    // Line i, 0 <= i < lineCount(), as far as it is seen. The first call builds an index of all
+    // lines (4 bytes a line below 4 GiB of text); the record routines never need it.
     QString line(qint64 i) const;
     qint64 recordCount() const { return m_records.size(); }
-    // Appends the lines of record n (0 <= n < recordCount()) to list, decoding only those.
+    // Appends the lines of record n (0 <= n < recordCount()) to list, as far as each is seen,
+    // decoding only those.
     void appendRecord(qint64 n, QStringList& list) const;
+    // The bytes of text that line() and appendRecord() have looked at since the text was
+    // assigned, so that a caller can see that a line costs only what is seen of it.
+    qint64 bytesExamined() const { return m_bytesExamined; }
 
 private:
+    // Where the text of the line that starts at byte s ends: its first line-end byte, or the end.
+    qsizetype lineEnd(qsizetype s) const;
+
     QByteArray m_text;
     qint64 m_lineCount = 0;
     OffsetArray m_records; // byte offset of each record's first line
     mutable OffsetArray m_lineStarts; // built on the first line() call
     mutable bool m_lineIndexBuilt = false;
+    std::vector<LongLine> m_longLines; // by start
+    mutable qint64 m_bytesExamined = 0;
 };

@@ -14,6 +14,7 @@
 #include "canvas.h"
 #include "drawcontext.h"
 #include "job.h"
+#include "seenline.h"
 #include "units.h"
 
 #include <QDir>
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -430,26 +432,26 @@ private:
     // The lines as far as they can ever be seen. A line whose start is already wider than the box
     // at the smallest size the text can take is cut there: it cannot fit at any size, and
     // measuring and laying out all of it (a data file may hold a line of gigabytes) would take
-    // minutes or crash the text layout. Lines of up to firstCut characters are never measured
-    // here, and a line that fits keeps every character, so that its result stays as it was.
+    // minutes or crash the text layout. Lines of up to SeenLine::firstCut characters are never
+    // measured here, and a line that fits keeps every character, so that its result stays as it
+    // was; the data file gives no line longer than the last cut.
     QStringList seenParts(const QStringList& lines, qint32 width, CanvasFont font, qint32 smallest)
     {
-        constexpr qsizetype firstCut = 4096;
         QStringList seen = lines;
         bool fontSet = false;
-        for (QString& line : seen) {
+        for (qsizetype i = 0; i < seen.size(); ++i) {
+            const QString& line = std::as_const(seen)[i];
             // Each try measures four times as much as the one before, so that a line that fits
             // after all costs at most a third more than one measurement of it.
-            for (qsizetype n = firstCut; n < line.size(); n *= 4) {
+            for (qsizetype n = SeenLine::firstCut; n < line.size(); n *= SeenLine::cutGrowth) {
                 if (!fontSet) {
                     font.size = smallest;
                     m_canvas.setFont(font);
                     fontSet = true;
                 }
-                const qsizetype cut = line[n - 1].isHighSurrogate() ? n + 1 : n;
-                const QString start = line.left(cut);
+                QString start = line.left(SeenLine::cutLength(line, n));
                 if (m_canvas.textWidth(start) > width) {
-                    line = start;
+                    seen[i] = std::move(start);
                     break;
                 }
             }

@@ -1,6 +1,7 @@
 #include "testsupport.h"
 
 #include "datainfo.h"
+#include "seenline.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -197,6 +198,120 @@ TEST(DataLinesSplit, MatchesAPlainReadingOfTheRules)
         ASSERT_EQ(linesOf(lines), expected.lines) << bytes.toHex().constData();
         ASSERT_EQ(recordsOf(lines), expected.records) << bytes.toHex().constData();
     }
+}
+
+// Lines of about longLineBytes, whose ends the scan notes for later: every line and record as the
+// plain reading gives them, whatever ends the line, where in a 64-byte block it starts, and in
+// either encoding.
+TEST(DataLinesSplit, LinesAroundTheLongLineMark)
+{
+    const qsizetype mark = DataLines::longLineBytes;
+    const QByteArrayList ends = { "\r\n", "\n", "\r", "\n\r", QByteArray(1, '\0'), "" };
+    const QByteArrayList letters = { "x", "\xC3\xA9", "\xE9" }; // ASCII, UTF-8, Windows-1252
+    // The line at the start of the text, three bytes into a block, and at a block's start.
+    const QByteArrayList befores = { QByteArray(), "A\r\n", QByteArray(62, 'b') + "\n\n" };
+    int round = 0;
+    for (const qsizetype length : { mark - 1, mark, 2 * mark + 63 }) {
+        for (const QByteArray& end : ends) {
+            for (const QByteArray& letter : letters) {
+                const QByteArray& before = befores[round++ % befores.size()];
+                QByteArray line = letter.repeated(length / letter.size());
+                line += QByteArray(length - line.size(), 'y');
+                const QByteArray bytes = before + line + end + "Next\r\n\r\nLast";
+                SCOPED_TRACE(QString("%1 bytes, end %2, letter %3, %4 before")
+                                 .arg(length)
+                                 .arg(end.toHex().constData(), letter.toHex().constData())
+                                 .arg(before.size())
+                                 .toStdString());
+                const PlainReading expected(bytes);
+                DataLines lines;
+                lines.assign(QByteArray(bytes));
+                ASSERT_EQ(recordsOf(lines), expected.records);
+                ASSERT_EQ(linesOf(lines), expected.lines);
+            }
+        }
+    }
+}
+
+// A line longer than the last cut is given as far as it can be seen, by the one rule the renderer
+// cuts by; whatever follows it is read as ever.
+TEST(DataLinesSplit, ALineLongerThanAnyLabelShowsIsCut)
+{
+    const qsizetype cut = SeenLine::lastCut;
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString euro(QChar(0x20AC));
+    const QString eAcute(QChar(0xE9));
+    const QString feff(QChar(0xFEFF));
+    struct Case {
+        const char* what;
+        QByteArray line;
+        QString seen;
+    };
+    const Case cases[] = {
+        { "one unit short of the cut", QByteArray(cut - 1, 'x'), QString(cut - 1, u'x') },
+        { "exactly the cut", QByteArray(cut, 'x'), QString(cut, u'x') },
+        { "one unit over", QByteArray(cut + 1, 'x'), QString(cut, u'x') },
+        { "far over", QByteArray(2 * cut + 7, 'x'), QString(cut, u'x') },
+        { "a pair across the cut stays whole", QByteArray(cut - 1, 'x') + smile.toUtf8() + "yyy",
+            QString(cut - 1, u'x') + smile },
+        { "a pair just before the cut", QByteArray(cut - 2, 'x') + smile.toUtf8() + "yyy",
+            QString(cut - 2, u'x') + smile },
+        { "three bytes a unit", euro.toUtf8().repeated(cut + 2), euro.repeated(cut) },
+        { "two bytes a unit", eAcute.toUtf8().repeated(cut + 2), eAcute.repeated(cut) },
+        { "marks at the start of the line are text",
+            QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF") + QByteArray(cut, 'x'),
+            feff + feff + QString(cut - 2, u'x') },
+        { "Windows-1252", QByteArray("\x80") + QByteArray(cut + 4, '\xE9'),
+            euro + eAcute.repeated(cut - 1) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DataLines lines;
+        lines.assign(QByteArray("A\r\n" + c.line + "\r\nB\r\n\r\nC"));
+        ASSERT_EQ(lines.lineCount(), 5);
+        EXPECT_EQ(lines.line(1), c.seen);
+        EXPECT_EQ(lines.line(2), "B");
+        EXPECT_EQ(lines.line(4), "C");
+        QStringList record;
+        lines.appendRecord(0, record);
+        EXPECT_EQ(record, (QStringList { "A", c.seen, "B" }));
+        record.clear();
+        lines.appendRecord(1, record);
+        EXPECT_EQ(record, QStringList { "C" });
+    }
+}
+
+// A line of tens of megabytes: each fetch of its record looks at no more bytes than are seen of it,
+// where reading it whole took seconds for every label drawn.
+TEST_F(DataInfo, ALineOfMegabytesCostsOnlyWhatIsSeenOfIt)
+{
+    const qsizetype longLine = 24 << 20;
+    QByteArray bytes = "Bob Smith\r\n1 High Street\r\n\r\nTop\r\n";
+    bytes += QByteArray(longLine, 'x') + "\r\nBottom\r\n\r\nAnn Jones\r\nLeeds\r\n";
+    loaded(bytes);
+    ASSERT_EQ(data.recordCount(), 3);
+    QElapsedTimer clock;
+    clock.start();
+    const DataLines& lines = data.FILECONTENT();
+    constexpr int fetches = 10;
+    for (int k = 0; k < fetches; ++k) {
+        QStringList list;
+        ASSERT_TRUE(data.GETLABEL(1, list));
+        ASSERT_EQ(list.size(), 3);
+        EXPECT_EQ(list[0], "Top");
+        EXPECT_EQ(list[1], QString(SeenLine::lastCut, u'x'));
+        EXPECT_EQ(list[2], "Bottom");
+    }
+    // The line's start as far as it is seen, and the search for its end.
+    const qint64 perFetch = SeenLine::lastCut + DataLines::longLineBytes + 64;
+    EXPECT_LE(lines.bytesExamined(), fetches * perFetch);
+    EXPECT_EQ(records()[2], (QStringList { "Ann Jones", "Leeds" }));
+    const qint64 beforeIndex = lines.bytesExamined();
+    EXPECT_EQ(data.line(4), QString(SeenLine::lastCut, u'x'));
+    EXPECT_EQ(data.line(5), "Bottom");
+    EXPECT_LE(lines.bytesExamined() - beforeIndex, qint64(bytes.size()) - longLine + 2 * perFetch);
+    // Only a guard against a hang: the count above is what tells.
+    EXPECT_LT(clock.elapsed(), 30000);
 }
 
 TEST_F(DataInfo, RecordsWithAnyLineEnds)

@@ -7,6 +7,7 @@
 #include "programvalues.h"
 #include "recordingcanvas.h"
 #include "registry.h"
+#include "seenline.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -403,6 +404,11 @@ TEST_F(Renderer, AVeryLongLineIsMeasuredOnlyAsFarAsItCanBeSeen)
         real.setFont(f);
         EXPECT_GT(real.textWidth(t[1].text), t[1].rect.width());
     }
+    // The data file behind the sheet is read only as far as a label can show its lines.
+    const DataLines& data = job->DATAINFO().FILECONTENT();
+    const qint64 examined = data.bytesExamined();
+    draw();
+    EXPECT_LE(data.bytesExamined() - examined, 2 * (SeenLine::lastCut + DataLines::longLineBytes));
     // The real canvas draws it as fast.
     context.CANVAS = &real;
     QElapsedTimer clock;
