@@ -141,6 +141,28 @@ FileRead readRegularFile(const QString& path, QByteArray& out, qint64 maxBytes, 
 #endif
 }
 
+QString saveTargetRefusal(const QString& path)
+{
+    const QString notRegular = QStringLiteral("Not a regular file");
+#ifdef Q_OS_UNIX
+    const QByteArray native = QFile::encodeName(path);
+    if (native.isEmpty())
+        return systemWords(ENOENT);
+    struct stat st;
+    if (::stat(native.constData(), &st) != 0) {
+        const int error = errno;
+        if (error != ENOENT)
+            return systemWords(error);
+        // Nothing there, or a link that leads nowhere: the save makes a new file.
+        return QString();
+    }
+    return S_ISREG(st.st_mode) ? QString() : notRegular;
+#else
+    const QFileInfo info(path);
+    return !info.exists() || info.isFile() ? QString() : notRegular;
+#endif
+}
+
 bool writeAll(QSaveFile& file, const QByteArray& bytes)
 {
     qint64 done = 0;

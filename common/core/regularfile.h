@@ -31,6 +31,13 @@ FileRead readRegularFile(
 // memory 4 KiB at a time can cost more than the filling. A hint only; nothing depends on it.
 void adviseHugePages(void* data, qint64 bytes);
 
+// Whether a save may replace what the path names. A save goes only onto a regular file or onto a
+// name where nothing exists yet; links are followed, as the save itself follows them. Anything else
+// (a FIFO, a device node, a folder, a socket) is refused: writing a new file into its place would
+// destroy the node. Empty when the save may go ahead, else the reason ("Not a regular file").
+// Call it before anything is written; the save then writes nothing on a refusal.
+QString saveTargetRefusal(const QString& path);
+
 // Writes all of bytes into a file opened unbuffered, so that a full disk shows at once: a
 // buffered write succeeds and the failure comes only with the flush inside commit(), which does
 // not report it. A write that stops short is tried again with the rest, so that the failure names

@@ -83,6 +83,39 @@ TEST_F(RegularFile, RefusesAnythingElseAtOnce)
     EXPECT_EQ(reason, QStringLiteral("Not a regular file"));
 }
 
+// A save may go onto a regular file or a free name, links followed; a node of any other kind is
+// refused, so that no save turns a FIFO or a device into a plain file.
+TEST_F(RegularFile, ASaveGoesOnlyOntoARegularFileOrAFreeName)
+{
+    ASSERT_TRUE(writeFileBytes(path("plain.txt"), "A\n"));
+    ASSERT_TRUE(QDir().mkpath(path("folder")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(path("plain.txt"), path("link-to-plain")));
+    ASSERT_TRUE(QFile::link(path("fifo"), path("link-to-fifo")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), path("link-to-null")));
+    ASSERT_TRUE(QFile::link(path("nowhere"), path("dangling")));
+    struct Case {
+        QString path;
+        bool allowed;
+    };
+    for (const Case& c : {
+             Case { path("plain.txt"), true },
+             Case { path("new.txt"), true },
+             Case { path("link-to-plain"), true },
+             Case { path("dangling"), true },
+             Case { path("folder"), false },
+             Case { path("fifo"), false },
+             Case { path("link-to-fifo"), false },
+             Case { path("link-to-null"), false },
+             Case { QStringLiteral("/dev/null"), false },
+         }) {
+        const QString refusal = saveTargetRefusal(c.path);
+        EXPECT_EQ(refusal.isEmpty(), c.allowed)
+            << c.path.toStdString() << ": " << refusal.toStdString();
+    }
+    EXPECT_EQ(saveTargetRefusal(path("fifo")), QStringLiteral("Not a regular file"));
+}
+
 TEST_F(RegularFile, UnreadableFileIsNotOpened)
 {
     if (::geteuid() == 0)
