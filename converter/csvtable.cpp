@@ -182,7 +182,7 @@ void CsvTable::reset(const QStringList& names, qsizetype expectedBytes, qsizetyp
     m_edits.clear();
 }
 
-void CsvTable::appendRow(QStringView line, QChar delimiter)
+void CsvTable::appendRow(QStringView line, char32_t delimiter)
 {
     const qsizetype columns = m_names.size();
     qsizetype taken = 0;
@@ -251,10 +251,11 @@ CsvOpenResult readCsv(const QByteArray& bytes, const FieldsmithOptions& options,
     return CsvOpenResult::Ok;
 }
 
-CsvOpenResult openCsvFile(const QString& path, const FieldsmithOptions& options, CsvTable& table)
+CsvOpenResult openCsvFile(
+    const QString& path, const FieldsmithOptions& options, CsvTable& table, QString* reason)
 {
     QByteArray bytes;
-    if (readRegularFile(path, bytes) != FileRead::Done)
+    if (readRegularFile(path, bytes, noFileLimit, reason) != FileRead::Done)
         return CsvOpenResult::CannotOpen;
     return readCsv(bytes, options, table);
 }

@@ -54,7 +54,7 @@ public:
     void reset(const QStringList& names, qsizetype expectedBytes = 0, qsizetype expectedRows = 0);
     // Adds a record: field c goes to column c; fields beyond the last name are dropped, missing
     // fields are empty.
-    void appendRow(QStringView line, QChar delimiter);
+    void appendRow(QStringView line, char32_t delimiter);
 
 private:
     qsizetype index(int row, int column) const { return qsizetype(row) * m_names.size() + column; }
@@ -72,7 +72,7 @@ private:
     QString m_scratch;
 };
 
-// Why an open gave no table. The Stop reasons end the command without a message.
+// Why an open gave no table.
 enum class CsvOpenResult {
     Ok,
     StopNoLines, // empty file and no header from the option file
@@ -87,4 +87,6 @@ CsvOpenResult readCsv(const QByteArray& bytes, const FieldsmithOptions& options,
 
 // Reads the CSV file at path into table as readCsv does. Only a regular file is read: a folder
 // fails, and a FIFO or a device, which would block or never end, is refused unread (CannotOpen).
-CsvOpenResult openCsvFile(const QString& path, const FieldsmithOptions& options, CsvTable& table);
+// reason, when given, receives the system's words for a CannotOpen.
+CsvOpenResult openCsvFile(const QString& path, const FieldsmithOptions& options, CsvTable& table,
+    QString* reason = nullptr);

@@ -151,7 +151,7 @@ void RejoinQuotedLines(QStringList& lines)
     lines.resize(out);
 }
 
-void SplitCsvLine(QStringView line, QStringList& fields, QChar delimiter)
+void SplitCsvLine(QStringView line, QStringList& fields, char32_t delimiter)
 {
     fields.clear();
     QString scratch;

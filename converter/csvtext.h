@@ -27,12 +27,19 @@ void RejoinQuotedLines(QStringList& lines);
 //   mark up to the next delimiter is skipped; without a closing mark it runs to the end.
 // - Any other field runs to the next delimiter; quotation marks in it are ordinary.
 // - A delimiter at the end adds no empty field; an empty line gives no fields; nothing is trimmed.
+// The delimiter is one character, a code point: one outside the Basic Multilingual Plane (an emoji)
+// is matched as its two UTF-16 units together.
 template <class Sink>
-void forEachCsvField(QStringView line, QChar delimiter, QString& scratch, Sink&& sink)
+void forEachCsvField(QStringView line, char32_t delimiter, QString& scratch, Sink&& sink)
 {
-    const char16_t delim = delimiter.unicode();
+    const bool pair = QChar::requiresSurrogates(delimiter);
+    const char16_t delim = pair ? QChar::highSurrogate(delimiter) : char16_t(delimiter);
+    const char16_t low = pair ? QChar::lowSurrogate(delimiter) : u'\0';
+    const qsizetype delimSize = pair ? 2 : 1;
     const char16_t* p = line.utf16();
     const char16_t* const end = p + line.size();
+    const auto atDelimiter
+        = [&](const char16_t* q) { return *q == delim && (!pair || (q + 1 < end && q[1] == low)); };
     while (p < end) {
         if (*p == u'"') {
             ++p;
@@ -59,21 +66,21 @@ void forEachCsvField(QStringView line, QChar delimiter, QString& scratch, Sink&&
             } else {
                 sink(QStringView(start, p));
             }
-            while (p < end && *p != delim)
+            while (p < end && !atDelimiter(p))
                 ++p;
         } else {
             const char16_t* start = p;
-            while (p < end && *p != delim)
+            while (p < end && !atDelimiter(p))
                 ++p;
             sink(QStringView(start, p));
         }
         if (p < end)
-            ++p;
+            p += delimSize;
     }
 }
 
 // Empties fields, then appends the fields of line (rules of forEachCsvField).
-void SplitCsvLine(QStringView line, QStringList& fields, QChar delimiter);
+void SplitCsvLine(QStringView line, QStringList& fields, char32_t delimiter);
 
 // The text with every character removed that is not an ASCII letter or digit.
 QString KeepAlphaNumeric(QStringView text);

@@ -22,6 +22,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -45,6 +46,36 @@ QPixmap programPicture()
         for (int column = 0; column < 2; ++column)
             painter.drawRect(7 + column * 10, 4 + row * 9, 7, 6);
     return pixmap;
+}
+
+// Why an open gave no grid, in words for the user. headerAdded: the option file gave the header.
+QString openStopMessage(
+    CsvOpenResult read, const QString& path, bool headerAdded, const QString& reason)
+{
+    switch (read) {
+    case CsvOpenResult::Ok:
+        break;
+    case CsvOpenResult::StopNoLines:
+        return QStringLiteral("The file %1 is empty: there is nothing to convert.").arg(path);
+    case CsvOpenResult::StopEmptyHeader:
+        if (headerAdded)
+            return QStringLiteral("The header line of the option file (HeaderToAdd) names no "
+                                  "fields, so %1 cannot be read.")
+                .arg(path);
+        return QStringLiteral("The first line of %1 names no fields. The file should start with a "
+                              "header line that names them, such as Title,Name,Address,Zip.")
+            .arg(path);
+    case CsvOpenResult::StopNoRecords:
+        if (headerAdded)
+            return QStringLiteral("The file %1 is empty: there is nothing to convert.").arg(path);
+        return QStringLiteral("The file %1 holds only its header line and no records: there is "
+                              "nothing to convert.")
+            .arg(path);
+    case CsvOpenResult::CannotOpen:
+        return reason.isEmpty() ? QStringLiteral("Cannot open file %1").arg(path)
+                                : QStringLiteral("Cannot open file %1. %2").arg(path, reason);
+    }
+    return {};
 }
 
 }
@@ -223,15 +254,34 @@ void TFormMain::ButtonOpenCsvClick()
     // The selection always matches the grid: an open that stops leaves both empty.
     FormSelectFields->ClearFieldControls();
 
+    const QString optionPath = optionFilePath();
+    bool optionsTooLarge = false;
+    const FieldsmithOptions options = readOptionFile(optionPath, &optionsTooLarge);
+    if (optionsTooLarge)
+        prompt().ask(Prompt::Kind::Warning,
+            QStringLiteral("The option file %1 is larger than %2 MiB, which no option file is, "
+                           "and is not read: the comma is the delimiter and no header line is "
+                           "added.")
+                .arg(optionPath)
+                .arg(maxOptionFileBytes >> 20),
+            int(Prompt::Button::Ok));
     CsvTable table;
-    const CsvOpenResult read = openCsvFile(path, readOptionFile(optionFilePath()), table);
-    if (read == CsvOpenResult::CannotOpen) {
-        prompt().error(
-            QStringLiteral("Cannot open file %1").arg(QFileInfo(path).absoluteFilePath()));
+    QString reason;
+    const CsvOpenResult read = openCsvFile(path, options, table, &reason);
+    if (read != CsvOpenResult::Ok) {
+        // The memo holds the last file's output; left there, "Save txt file" would write it as the
+        // output of this one.
+        MemoTxt->clear();
+        m_stoppedPath = QFileInfo(path).absoluteFilePath();
+        const QString why
+            = openStopMessage(read, m_stoppedPath, !options.headerToAdd.isEmpty(), reason);
+        if (read == CsvOpenResult::CannotOpen)
+            prompt().error(why);
+        else
+            prompt().ask(Prompt::Kind::Warning, why, int(Prompt::Button::Ok));
         return;
     }
-    if (read != CsvOpenResult::Ok)
-        return;
+    m_stoppedPath.clear();
     FormSelectFields->AddFieldControls(table.names());
     m_model->replace(std::move(table));
     showColumnsInFileOrder();
@@ -257,6 +307,14 @@ void TFormMain::ButtonProcessClick()
 
 void TFormMain::ButtonSaveClick()
 {
+    // After an open that stopped, an empty memo is no output of any file: saving it would only
+    // replace whatever file the dialog proposes with nothing.
+    if (!m_stoppedPath.isEmpty() && MemoTxt->document()->isEmpty()) {
+        prompt().information(QStringLiteral("There is no text to save: nothing was read from %1.\n"
+                                            "Open a file with records and press Process first.")
+                                 .arg(m_stoppedPath));
+        return;
+    }
     if (m_saveFolder.isEmpty()) {
         m_saveFolder
             = m_csvPath.isEmpty() ? fieldsmithProgramFolder() : QFileInfo(m_csvPath).absolutePath();

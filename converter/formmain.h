@@ -78,6 +78,7 @@ private:
     CsvTableModel* m_model;
     FileDialogs* m_dialogs;
     QString m_csvPath;
+    QString m_stoppedPath; // the file of the last open when it stopped; empty after one that read
     QString m_openStart; // folder, then the last chosen file
     QString m_saveFolder; // set once per run
     QString m_saveName; // the save dialog's last file name

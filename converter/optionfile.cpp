@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <optional>
+
 namespace {
 
 QStringView trimBlanks(QStringView s)
@@ -30,6 +32,16 @@ QStringView unquote(QStringView value)
     return value;
 }
 
+// The code point of a value that is exactly one character; none for any other length.
+std::optional<char32_t> singleCharacter(QStringView value)
+{
+    if (value.size() == 1 && !value[0].isSurrogate())
+        return value[0].unicode();
+    if (value.size() == 2 && value[0].isHighSurrogate() && value[1].isLowSurrogate())
+        return QChar::surrogateToUcs4(value[0], value[1]);
+    return std::nullopt;
+}
+
 }
 
 FieldsmithOptions parseOptionFile(const QByteArray& bytes)
@@ -46,6 +58,9 @@ FieldsmithOptions parseOptionFile(const QByteArray& bytes)
         if (line.isEmpty() || line.front() == u';')
             continue;
         if (line.front() == u'[') {
+            // Whatever follows the first "Options" section, a second one included, is not read.
+            if (inOptions)
+                break;
             const qsizetype close = line.indexOf(u']');
             const QStringView name
                 = trimBlanks(line.sliced(1, (close < 0 ? line.size() : close) - 1));
@@ -67,17 +82,23 @@ FieldsmithOptions parseOptionFile(const QByteArray& bytes)
             haveHeader = true;
         }
     }
-    if (delimiter.size() == 1 && delimiter[0] != u'"')
-        options.delimiter = delimiter[0];
+    const std::optional<char32_t> one = singleCharacter(delimiter);
+    if (one && *one != U'"')
+        options.delimiter = *one;
     return options;
 }
 
-FieldsmithOptions readOptionFile(const QString& path)
+FieldsmithOptions readOptionFile(const QString& path, bool* tooLarge)
 {
+    if (tooLarge)
+        *tooLarge = false;
     if (path.isEmpty())
         return {};
     QByteArray bytes;
-    if (readRegularFile(path, bytes) != FileRead::Done)
+    const FileRead read = readRegularFile(path, bytes, maxOptionFileBytes);
+    if (read == FileRead::TooLarge && tooLarge)
+        *tooLarge = true;
+    if (read != FileRead::Done)
         return {};
     return parseOptionFile(bytes);
 }

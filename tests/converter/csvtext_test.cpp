@@ -7,7 +7,7 @@
 
 namespace {
 
-QStringList split(const QString& line, QChar delimiter = u',')
+QStringList split(const QString& line, char32_t delimiter = U',')
 {
     QStringList fields;
     SplitCsvLine(line, fields, delimiter);
@@ -54,6 +54,11 @@ TEST(SplitCsvLine, OtherDelimiter)
     EXPECT_EQ(split("a;b,c", u';'), (QStringList { "a", "b,c" }));
     EXPECT_EQ(split("\"x;y\";z;", u';'), (QStringList { "x;y", "z" }));
     EXPECT_EQ(split("a\tb", u'\t'), (QStringList { "a", "b" }));
+    // An emoji is one character of two UTF-16 units. Its neighbour U+1F601 shares the first unit
+    // and is text; inside quotation marks the emoji is text too.
+    EXPECT_EQ(split(QStringLiteral("a\U0001F600b\U0001F601c\U0001F600\"x\U0001F600y\"\U0001F600"),
+                  U'\U0001F600'),
+        (QStringList { "a", QStringLiteral("b\U0001F601c"), QStringLiteral("x\U0001F600y") }));
 }
 
 // The joining as first described: count again after every join. The reader must give the same.
@@ -214,5 +219,4 @@ TEST(FieldNames, ManyEqualNamesStayDistinctAndFast)
         seen.insert(n.toLower());
     EXPECT_EQ(seen.size(), names.size());
 }
-
 }

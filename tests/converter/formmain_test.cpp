@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 #include <deque>
@@ -139,16 +140,40 @@ TEST_F(MainWindow, OptionFileIsReadOnEveryOpen)
     EXPECT_EQ(window->model().data(window->model().index(0, 0), Qt::DisplayRole), "Mr;Smith");
 }
 
-TEST_F(MainWindow, OpenThatStopsLeavesGridHiddenAndBlank)
+TEST_F(MainWindow, OpenThatStopsSaysWhyAndLeavesGridHiddenAndBlank)
 {
+    struct Case {
+        QByteArray options;
+        QByteArray bytes;
+        QString message; // %1: the file
+    };
+    const QString empty = "The file %1 is empty: there is nothing to convert.";
+    const QString noNames = "The first line of %1 names no fields. The file should start with a "
+                            "header line that names them, such as Title,Name,Address,Zip.";
+    const Case cases[] = {
+        { {}, {}, empty },
+        { {}, "Name,City\r\n",
+            "The file %1 holds only its header line and no records: there is nothing to "
+            "convert." },
+        { {}, "\nx\n", noNames },
+        { {}, ",,\nx\n", noNames },
+        { "[Options]\nHeaderToAdd=Name,City\n", {}, empty },
+        { "[Options]\nHeaderToAdd=,,\n", "x\n",
+            "The header line of the option file (HeaderToAdd) names no fields, so %1 cannot be "
+            "read." },
+    };
     open(writeFile("a.csv", "Name,City\nBob,Leeds\n"));
-    for (const QByteArray& bytes :
-        { QByteArray(), QByteArray("Name,City\r\n"), QByteArray("\nx\n") }) {
-        open(writeFile("stop.csv", bytes));
+    for (const Case& c : cases) {
+        writeOptions(c.options);
+        const QString path = writeFile("stop.csv", c.bytes);
+        prompt.boxes.clear();
+        open(path);
+        ASSERT_EQ(prompt.boxes.size(), 1u) << c.bytes.toStdString();
+        EXPECT_EQ(prompt.boxes[0].kind, Prompt::Kind::Warning);
+        EXPECT_EQ(prompt.boxes[0].text, c.message.arg(path));
         EXPECT_FALSE(window->StringGridCsv->isVisibleTo(window.get()));
         EXPECT_EQ(window->StatusText->text(), "");
         EXPECT_EQ(window->csvPath(), "");
-        EXPECT_TRUE(prompt.boxes.empty());
         // The buttons stay as the last open left them; the grid keeps its size, blank, and the
         // selection matches it: none of the last file's fields is left to select.
         EXPECT_TRUE(window->ButtonProcess->isEnabled());
@@ -162,6 +187,105 @@ TEST_F(MainWindow, OpenThatStopsLeavesGridHiddenAndBlank)
     }
 }
 
+// A processed file, then an open that stops: the memo no longer holds the first file's output, and
+// "Save txt file" writes nothing over the file the dialog would propose (the last one saved) until
+// a file is read again or the user types a text of their own.
+TEST_F(MainWindow, StoppedOpenAfterProcessedFileLeavesNothingToSave)
+{
+    const QString club = writeFile("club.csv", "Name,Town\nBob,Leeds\n");
+    const QString clubTxt = tempPath("club.txt");
+    const QByteArray output = "Bob\r\nLeeds\r\n\r\n";
+    const QString headerOnly = writeFile("header.csv", "Name,Town\n");
+    for (const QString& stop : { headerOnly, tempPath("gone.csv"), headerOnly }) {
+        open(club);
+        window->ButtonProcess->click();
+        dialogs.saves.push_back(clubTxt);
+        window->ButtonSave->click();
+        ASSERT_EQ(readFileBytes(clubTxt), output);
+
+        open(stop);
+        EXPECT_EQ(memo(), "");
+        prompt.boxes.clear();
+        const qsizetype dialogsRun = dialogs.saveStarts.size();
+        // Twice, and once more after a Process of the blank grid: each is refused before the
+        // dialog, with the reason.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (attempt == 2)
+                window->ButtonProcess->click();
+            dialogs.saves.push_back(clubTxt);
+            window->ButtonSave->click();
+            dialogs.saves.clear();
+        }
+        EXPECT_EQ(dialogs.saveStarts.size(), dialogsRun);
+        ASSERT_EQ(prompt.boxes.size(), 3u);
+        EXPECT_EQ(prompt.boxes[2].kind, Prompt::Kind::Information);
+        EXPECT_EQ(prompt.boxes[2].text,
+            "There is no text to save: nothing was read from " + stop
+                + ".\nOpen a file with records and press Process first.");
+        EXPECT_EQ(readFileBytes(clubTxt), output);
+        EXPECT_EQ(QDir(temp.path()).entryList({ "*.txt" }), QStringList { "club.txt" });
+
+        // A text the user types is theirs to save.
+        QTest::keyClicks(window->MemoTxt, "typed");
+        dialogs.saves.push_back(tempPath("typed.txt"));
+        window->ButtonSave->click();
+        EXPECT_EQ(readFileBytes(tempPath("typed.txt")), "typed");
+        QFile::remove(tempPath("typed.txt"));
+    }
+    // A file that reads is saved as before, under its own name.
+    open(writeFile("other.csv", "Name\nAnn\n"));
+    window->ButtonProcess->click();
+    dialogs.saves.push_back(tempPath("other.txt"));
+    window->ButtonSave->click();
+    EXPECT_EQ(dialogs.saveStarts.last(), tempPath("other.txt"));
+    EXPECT_EQ(readFileBytes(tempPath("other.txt")), "Ann\r\n\r\n");
+}
+
+// The delimiter is one character, also when it lies outside the Basic Multilingual Plane: U+1F600
+// splits, while U+1F601, which shares its first UTF-16 unit, is text.
+TEST_F(MainWindow, EmojiDelimiterSplits)
+{
+    writeOptions("[Options]\nDelimiter=\xF0\x9F\x98\x80\n");
+    const QByteArray grin = "\xF0\x9F\x98\x80";
+    const QByteArray beam = "\xF0\x9F\x98\x81";
+    open(writeFile("emoji.csv",
+        "Name" + grin + "Town" + grin + "\r\nBob" + beam + grin + "\"Leeds" + grin + "\"\r\n"));
+    EXPECT_TRUE(prompt.boxes.empty());
+    EXPECT_EQ(headers(), (QStringList { "Name", "Town" }));
+    window->ButtonProcess->click();
+    EXPECT_EQ(memo(), QString::fromUtf8("Bob" + beam + "\nLeeds" + grin + "\n\n"));
+}
+
+// An option file far beyond any real one is reported on every open and not read: the open goes
+// on with the defaults, at once (a 2 GiB file once cost 11 to 27 s and 6 to 10 GB).
+TEST_F(MainWindow, OptionFileOverTheLimitIsReportedAtOnce)
+{
+    writeOptions("[Options]\nDelimiter=;\nHeaderToAdd=X;Y\n");
+    const QString options = programFolder() + "Fieldsmith.Ini";
+    ASSERT_TRUE(QFile::resize(options, qint64(2) << 30)); // sparse: no disk taken
+    const QString path = writeFile("a.csv", "A,B\na;b,c\n");
+    const QString message = "The option file " + options
+        + " is larger than 1 MiB, which no option file is, and is not read: the comma is the "
+          "delimiter and no header line is added.";
+    for (int round = 0; round < 2; ++round) {
+        prompt.boxes.clear();
+        QElapsedTimer timer;
+        timer.start();
+        open(path);
+        EXPECT_LT(timer.elapsed(), 3000);
+        ASSERT_EQ(prompt.boxes.size(), 1u);
+        EXPECT_EQ(prompt.boxes[0].kind, Prompt::Kind::Warning);
+        EXPECT_EQ(prompt.boxes[0].text, message);
+        EXPECT_EQ(headers(), (QStringList { "A", "B" }));
+        EXPECT_EQ(window->model().data(window->model().index(0, 1), Qt::DisplayRole), "c");
+    }
+    ASSERT_TRUE(QFile::resize(options, 1000));
+    prompt.boxes.clear();
+    open(path);
+    EXPECT_TRUE(prompt.boxes.empty());
+    EXPECT_EQ(headers(), (QStringList { "X", "Y" }));
+}
+
 TEST_F(MainWindow, UnreadableFileIsReported)
 {
     open(writeFile("a.csv", "Name\nBob\n"));
@@ -170,7 +294,7 @@ TEST_F(MainWindow, UnreadableFileIsReported)
     EXPECT_TRUE(window->FormSelectFields->findChildren<QCheckBox*>().isEmpty());
     ASSERT_EQ(prompt.boxes.size(), 1u);
     EXPECT_EQ(prompt.boxes[0].kind, Prompt::Kind::Error);
-    EXPECT_EQ(prompt.boxes[0].text, "Cannot open file " + missing);
+    EXPECT_EQ(prompt.boxes[0].text, "Cannot open file " + missing + ". No such file or directory");
     EXPECT_FALSE(window->StringGridCsv->isVisibleTo(window.get()));
     EXPECT_EQ(window->StatusText->text(), "");
     // A folder, or a FIFO that would block the read, is reported the same way.
@@ -179,8 +303,8 @@ TEST_F(MainWindow, UnreadableFileIsReported)
     open(fifo);
     open(temp.path());
     ASSERT_EQ(prompt.boxes.size(), 3u);
-    EXPECT_EQ(prompt.boxes[1].text, "Cannot open file " + fifo);
-    EXPECT_EQ(prompt.boxes[2].text, "Cannot open file " + temp.path());
+    EXPECT_EQ(prompt.boxes[1].text, "Cannot open file " + fifo + ". Not a regular file");
+    EXPECT_EQ(prompt.boxes[2].text, "Cannot open file " + temp.path() + ". Not a regular file");
 }
 
 TEST_F(MainWindow, ProcessFollowsShownOrderAndNextOpenShowsFileOrder)
