@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FieldsmithOptions options;
     if (size >= 2) {
         // The first byte chooses a delimiter, the second whether a header is added.
-        static const char16_t delimiters[] = { u',', u';', u'\t', u'|', u' ', u'\u00A7', u'"' };
+        static const char32_t delimiters[]
+            = { U',', U';', U'\t', U'|', U' ', U'\u00A7', U'\U0001F600', U'"' };
         options.delimiter = delimiters[data[0] % std::size(delimiters)];
         if (data[1] & 1)
             options.headerToAdd = QStringLiteral("A,B;C\tD|E F");
