@@ -5,14 +5,15 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPolygon>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <limits>
 
 namespace {
-// Past this many strings a font's widths are simply forgotten: a sheet holds far fewer distinct
-// lines.
-constexpr qsizetype maxCachedExtents = 4096;
+// Past this many strings a font's shaped texts are simply forgotten: a sheet holds far fewer
+// distinct lines.
+constexpr qsizetype maxCachedTexts = 1024;
 
 QColor penColor(qint32 color) { return storedColorToQColor(color); }
 
@@ -126,20 +127,88 @@ PainterCanvas::FontState& PainterCanvas::fontState(const CanvasFont& font)
     }
     const QFont qfont = toQFont(font, m_fontPixelsPerInch);
     m_fonts.push_back(std::make_unique<FontState>(
-        FontState { key, qfont, QFontMetrics(qfont, m_painter.device()), {}, m_fontUses }));
+        FontState { key, qfont, QFontMetrics(qfont, m_painter.device()), {}, {}, {}, m_fontUses }));
     return *m_fonts.back();
 }
 
-qint32 PainterCanvas::textWidth(const QString& text)
+PainterCanvas::ShapedText PainterCanvas::shape(const QString& text)
 {
-    QHash<QString, qint32>& widths = m_font->widths;
-    auto it = widths.constFind(text);
-    if (it != widths.constEnd())
-        return *it;
-    if (widths.size() >= maxCachedExtents)
-        widths.clear();
-    return *widths.insert(text, metrics().horizontalAdvance(text));
+    ShapedText s;
+    if (text.isEmpty()) {
+        s.inkKnown = true;
+        return s;
+    }
+    const QFontMetrics& fm = metrics();
+    // QFontMetrics measures a text only up to a U+009C; such a text keeps that measure, and is
+    // drawn as text and clipped.
+    if (text.contains(QChar(0x9C))) {
+        s.advance = fm.horizontalAdvance(text);
+        return s;
+    }
+    QTextLayout layout(text, m_font->qfont, m_painter.device());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    // Kept through endLayout(), so that the glyphs are not shaped anew for their runs.
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    // A line separator would start a second line; QFontMetrics and drawing take such a text whole.
+    if (!line.isValid() || line.textLength() != text.size()) {
+        s.advance = fm.horizontalAdvance(text);
+        return s;
+    }
+    s.advance = qRound(line.horizontalAdvance());
+    line.setPosition(QPointF(0, -line.ascent())); // glyphs from the pen on the baseline
+    const QList<QGlyphRun> runs = line.glyphRuns();
+    FontState& state = *m_font;
+    QRectF ink;
+    for (const QGlyphRun& run : runs) {
+        const QRawFont font = run.rawFont();
+        if (!state.inkFont.isValid())
+            state.inkFont = font;
+        const bool own = font == state.inkFont;
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+            QRectF glyph;
+            if (own) {
+                auto it = state.glyphInk.constFind(glyphs[i]);
+                if (it == state.glyphInk.constEnd())
+                    it = state.glyphInk.insert(glyphs[i], font.boundingRect(glyphs[i]));
+                glyph = *it;
+            } else {
+                glyph = font.boundingRect(glyphs[i]);
+            }
+            if (!glyph.isNull())
+                ink |= glyph.translated(positions[i]);
+        }
+    }
+    const QFont& qfont = m_font->qfont;
+    const bool decorated = qfont.underline() || qfont.strikeOut() || qfont.overline();
+    // Decoration lines reach past the glyphs' ink, over the whole advance.
+    s.inkKnown = !decorated;
+    s.ink = ink;
+    if (runs.size() == 1 && !decorated) {
+        s.drawnAsRun = true;
+        s.run = runs.front();
+    }
+    return s;
 }
+
+const PainterCanvas::ShapedText& PainterCanvas::shaped(const QString& text)
+{
+    QHash<QString, ShapedText>& texts = m_font->texts;
+    auto it = texts.constFind(text);
+    if (it != texts.constEnd())
+        return *it;
+    if (texts.size() >= maxCachedTexts)
+        texts.clear();
+    return *texts.insert(text, shape(text));
+}
+
+qint32 PainterCanvas::textWidth(const QString& text) { return shaped(text).advance; }
 
 qint32 PainterCanvas::textHeight(const QString&) { return metrics().height(); }
 
@@ -189,16 +258,16 @@ void PainterCanvas::textRect(const PixelRect& rect, qint32 x, qint32 y, const QS
         m_painter.fillRect(box, storedColorToQColor(brush().color));
     if (text.isEmpty() || x < -far || x > far || y < -far || y > far)
         return;
-    const QFontMetrics& fm = metrics();
-    const qint32 advance = std::max(textWidth(text), 0);
-    const int baseline = y + fm.ascent();
-    // Text that lies wholly inside the rectangle needs no clip; most label lines do, and a clip
-    // per line costs a PDF a save, a path and a restore each. The cell is widened by the font's
-    // largest overhangs, so that no glyph can reach past it.
-    const int inkLeft = x + std::min(0, fm.minLeftBearing());
-    const int inkRight = x + advance - std::min(0, fm.minRightBearing());
-    const bool inside = inkLeft >= box.left() && inkRight <= box.left() + box.width()
-        && y >= box.top() && y + fm.height() <= box.top() + box.height();
+    const int baseline = y + metrics().ascent();
+    const ShapedText& shapedText = shaped(text);
+    // Text whose ink lies wholly inside the rectangle needs no clip; most label lines do, and a
+    // clip per line costs a PDF a save, a path and a restore each.
+    const QRectF& ink = shapedText.ink;
+    const bool inside = shapedText.inkKnown
+        && (ink.isNull()
+            || (x + ink.left() >= box.left() && x + ink.right() <= box.left() + box.width()
+                && baseline + ink.top() >= box.top()
+                && baseline + ink.bottom() <= box.top() + box.height()));
     if (m_painterPen != PainterPen::Text) {
         m_painter.setPen(storedColorToQColor(font().color));
         m_painterPen = PainterPen::Text;
@@ -207,14 +276,16 @@ void PainterCanvas::textRect(const PixelRect& rect, qint32 x, qint32 y, const QS
         m_painter.setFont(m_font->qfont);
         m_painterFontValid = true;
     }
-    if (inside) {
-        m_painter.drawText(QPoint(x, baseline), text);
-        return;
+    if (!inside) {
+        m_painter.save();
+        m_painter.setClipRect(box);
     }
-    m_painter.save();
-    m_painter.setClipRect(box);
-    m_painter.drawText(QPoint(x, baseline), text);
-    m_painter.restore();
+    if (shapedText.drawnAsRun)
+        m_painter.drawGlyphRun(QPointF(x, baseline), shapedText.run);
+    else
+        m_painter.drawText(QPoint(x, baseline), text);
+    if (!inside)
+        m_painter.restore();
 }
 
 void PainterCanvas::line(QPoint from, QPoint to)

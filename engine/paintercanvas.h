@@ -4,7 +4,10 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QHash>
+#include <QRawFont>
+#include <QRectF>
 
 #include <memory>
 #include <vector>
@@ -20,6 +23,9 @@ class QPainter;
 // Text is placed with the top-left of its first character cell at the point (baseline at y +
 // ascent). "COURIER NEW", "Arial" and "Times New Roman" are drawn with their metric-compatible
 // Liberation fonts.
+//
+// A text is shaped once per font: the glyphs that gave its width are the glyphs drawn, and their
+// ink decides whether a text needs the clip of its rectangle at all.
 class PainterCanvas : public Canvas {
 public:
     PainterCanvas(QPainter& painter, qint32 fontPixelsPerInch);
@@ -45,17 +51,35 @@ public:
     static QFont toQFont(const CanvasFont& font, qint32 fontPixelsPerInch);
 
 private:
-    // A font as the painter uses it, with the widths measured in it. Fitting text walks a few sizes
+    // A text as shaped in one font: its advance, and the glyphs to draw with their ink.
+    struct ShapedText {
+        qint32 advance = 0;
+        // Drawn as this one run of glyphs, positioned from the pen on the baseline. Otherwise
+        // (glyphs from several fonts or directions, decoration lines) the text is drawn as text,
+        // which gives exactly the same glyphs.
+        bool drawnAsRun = false;
+        QGlyphRun run;
+        // The ink of the glyphs from the pen on the baseline, when it is known; a null rectangle is
+        // no ink (blanks only).
+        bool inkKnown = false;
+        QRectF ink;
+    };
+    // A font as the painter uses it, with the texts shaped in it. Fitting text walks a few sizes
     // and comes back to the label font for the next label, so a few fonts are kept.
     struct FontState {
         CanvasFont key; // colour left out: it changes no measure
         QFont qfont;
         QFontMetrics metrics;
-        QHash<QString, qint32> widths;
+        QHash<QString, ShapedText> texts;
+        // The ink of glyphs of inkFont (the font itself, not a fallback), by glyph index.
+        QRawFont inkFont;
+        QHash<quint32, QRectF> glyphInk;
         quint64 lastUse = 0;
     };
     const QFontMetrics& metrics() const { return m_font->metrics; }
     FontState& fontState(const CanvasFont& font);
+    const ShapedText& shaped(const QString& text);
+    ShapedText shape(const QString& text);
     void applyPen();
     void applyBrush(bool outlineFill);
 
