@@ -1,11 +1,13 @@
 // Loads a label data file the way the labelling program does and reads every record, then prints
-// the seconds taken, the peak memory of the process and the ratio of the load time to that of
-// `wc -l` on the same file, measured in the same run (best of five each, taken in turns, after one
-// warm-up read that puts the file in the page cache).
+// the seconds taken, the peak memory of the process and the ratio of the load time to two floors
+// measured in the same run: reading the file into one buffer with the program's own reader, and
+// `wc -l` on the same file (best of five each, taken in turns, after one warm-up read that puts
+// the file in the page cache).
 //
 //   dataload <file>
 
 #include "datainfo.h"
+#include "regularfile.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -40,6 +42,19 @@ double timeWc(const QString& path)
     return seconds;
 }
 
+// Reads the whole file into one buffer as the load does, and nothing else.
+double timeRead(const QString& path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QByteArray bytes;
+    if (readRegularFile(path, bytes) != FileRead::Done) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    return timer.nsecsElapsed() / 1e9;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -55,11 +70,13 @@ int main(int argc, char** argv)
     timeWc(path); // warm-up: the file is in the page cache for every measurement after it
     // Taken in turns, so that a busy machine slows both alike.
     double wcBest = 1e9;
+    double readBest = 1e9;
     double loadBest = 1e9;
     TDATAINFO data;
     data.FULLFILENAME = path;
     for (int i = 0; i < 5; ++i) {
         wcBest = std::min(wcBest, timeWc(path));
+        readBest = std::min(readBest, timeRead(path));
         QElapsedTimer timer;
         timer.start();
         if (!data.LOADDATA()) {
@@ -86,7 +103,9 @@ int main(int argc, char** argv)
     std::printf("size            %.1f MiB, %lld lines, %lld records (%lld label lines)\n",
         fileMegabytes, (long long)data.lineCount(), (long long)records, (long long)lines);
     std::printf("wc -l           %.4f s (best of 5)\n", wcBest);
-    std::printf("LOADDATA        %.4f s (best of 5), %.2f x wc -l\n", loadBest, loadBest / wcBest);
+    std::printf("read into one buffer %.4f s (best of 5)\n", readBest);
+    std::printf("LOADDATA        %.4f s (best of 5), %.2f x the read, %.2f x wc -l\n", loadBest,
+        loadBest / readBest, loadBest / wcBest);
     std::printf("GETLABEL, all   %.4f s\n", readAll);
     std::printf("peak memory     %.1f MiB (%.2f x file size; %.1f MiB before loading)\n", peak,
         fileMegabytes > 0 ? peak / fileMegabytes : 0.0, baseline);

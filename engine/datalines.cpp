@@ -90,40 +90,20 @@ const std::array<Utf8Bytes, 256>& cp1252Table()
     return table;
 }
 
-// Turns Windows-1252 text into UTF-8 where it lies: the buffer grows at its end (in place for a
-// large one) and the text is rewritten from the back, so that no second copy of a large file is
-// ever held. Each byte's UTF-8 form ends at or after the byte itself, so nothing is overwritten
-// before it is read. Runs of ASCII, most of an address file, move 16 bytes a step.
-void cp1252ToUtf8InPlace(QByteArray& text)
+// Turns Windows-1252 text, which grows by growth bytes, into UTF-8 where it lies: the buffer grows
+// at its end (in place: the reader leaves room) and the text is rewritten from the back, so that no
+// second copy of a large file is ever held. Each byte's UTF-8 form ends at or after the byte
+// itself, so nothing is overwritten before it is read. Runs of ASCII, most of an address file, move
+// 16 bytes a step.
+void cp1252ToUtf8InPlace(QByteArray& text, qsizetype growth)
 {
     const std::array<Utf8Bytes, 256>& table = cp1252Table();
     const qsizetype n = text.size();
-    qsizetype size = n;
-    {
-        const auto* p = reinterpret_cast<const unsigned char*>(text.constData());
-        qsizetype i = 0;
-#ifdef __SSE2__
-        const __m128i below0xA0 = _mm_set1_epi8(-96);
-        for (; n - i >= 16; i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            const unsigned high = unsigned(_mm_movemask_epi8(v));
-            if (!high)
-                continue;
-            size += bitCount(high); // every byte above 0x7F takes two bytes or three
-            unsigned wide = unsigned(_mm_movemask_epi8(_mm_cmpgt_epi8(below0xA0, v)));
-            while (wide) {
-                size += table[p[i + std::countr_zero(wide)]].length - 2;
-                wide &= wide - 1;
-            }
-        }
-#endif
-        for (; i < n; ++i)
-            size += table[p[i]].length - 1;
+    const qsizetype size = n + growth;
+    if (growth > 0) {
+        text.reserve(size); // nothing to do when the reader left room enough
+        text.resize(size);
     }
-    if (size == n)
-        return;
-    text.reserve(size); // nothing to do when the reader left room enough
-    text.resize(size);
     char* d = text.data();
     qsizetype i = n; // bytes not yet moved: [0, i)
     qsizetype o = size; // converted text: [o, size)
@@ -245,16 +225,45 @@ bool checkSequences(
     return true;
 }
 
-// One pass over the text, 64 bytes a step as bit masks: counts the lines, appends the byte offset
-// of every record's first line, notes every line of at least longLineBytes bytes in longLines,
-// and when validate is set checks that the text is UTF-8 (false as soon as it is not). A line
-// starts after the last byte of a line end; a record starts at a line that is not empty whose
-// previous line is empty, and at the first line. A virtual line end before the text (bits 61-63 of
-// the "previous block") makes the text's start such a line start.
-bool scanRecords(const char* d, qsizetype& n, bool validate, qint64& lineCount,
-    OffsetArray& records, std::vector<DataLines::LongLine>& longLines)
+// Bit i tells whether byte i of the 64 at p is one of 0x80 to 0x9F.
+quint64 c1MaskOf(const char* p)
 {
+    quint64 m = 0;
+#ifdef __SSE2__
+    const __m128i below0xA0 = _mm_set1_epi8(-96);
+    for (int k = 0; k < 4; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        m |= quint64(unsigned(_mm_movemask_epi8(_mm_cmpgt_epi8(below0xA0, v)))) << (16 * k);
+    }
+#else
+    for (int i = 0; i < 64; ++i) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        m |= quint64(c >= 0x80 && c < 0xA0) << i;
+    }
+#endif
+    return m;
+}
+
+// The bits below bit i, 0 <= i <= 64.
+inline quint64 bitsBelow(int i) { return i >= 64 ? ~quint64(0) : (quint64(1) << i) - 1; }
+
+// One pass over the text, 64 bytes a step as bit masks: counts the lines, appends the byte offset
+// of every record's first line and notes every line of at least longLineBytes bytes in longLines.
+// A line starts after the last byte of a line end; a record starts at a line that is not empty
+// whose previous line is empty, and at the first line. A virtual line end before the text (bits
+// 61-63 of the "previous block") makes the text's start such a line start.
+//
+// As UTF-8 (windows1252 false) it also checks that the text is UTF-8, and answers false as soon as
+// it is not. As Windows-1252 it gives every offset and length as they will be once the text is
+// UTF-8, and in growth the bytes that the text grows by, so that the conversion that follows only
+// moves bytes.
+template <bool windows1252>
+bool scanRecords(const char* d, qsizetype& n, qint64& lineCount, OffsetArray& records,
+    std::vector<DataLines::LongLine>& longLines, qsizetype& growth)
+{
+    const std::array<Utf8Bytes, 256>& table = cp1252Table();
     longLines.clear();
+    growth = 0;
     // A line's text is a run of bytes that are neither CR nor LF, after a CR or LF or at the start.
     qsizetype runStart = 0;
     quint64 prevEnd = ~quint64(0);
@@ -284,14 +293,39 @@ bool scanRecords(const char* d, qsizetype& n, bool validate, qint64& lineCount,
             n = b + cut;
             available = cut;
         }
+        // Windows-1252: every byte above 0x7F grows by one, and those whose character takes three
+        // bytes (in 0x80 to 0x9F) by one more. An offset in this block moves by the growth of the
+        // blocks before it and of the bytes before it in this one.
+        quint64 three = 0;
+        if constexpr (windows1252) {
+            if (m.high) {
+                quint64 c1 = c1MaskOf(block) & inText;
+                while (c1) {
+                    const int bit = std::countr_zero(c1);
+                    if (table[u[b + bit]].length == 3)
+                        three |= quint64(1) << bit;
+                    c1 &= c1 - 1;
+                }
+            }
+        }
+        const qsizetype blockGrowth = growth;
+        const auto converted = [&](int bit) -> qsizetype {
+            if constexpr (windows1252) {
+                const quint64 below = bitsBelow(bit);
+                const qsizetype inBlock
+                    = bitCount(m.high & below) + (three ? bitCount(three & below) : 0);
+                return b + bit + blockGrowth + inBlock;
+            }
+            return b + bit;
+        };
         const quint64 nextIsLf = quint64(available > 64 && d[b + 64] == '\n');
         const quint64 lfAfter = (m.lf >> 1) | (nextIsLf << 63);
         const quint64 breaks = m.cr | m.lf;
         if (breaks) {
-            const qsizetype first = b + std::countr_zero(breaks);
+            const qsizetype first = converted(std::countr_zero(breaks));
             if (first - runStart >= DataLines::longLineBytes)
                 longLines.push_back({ runStart, first });
-            runStart = b + 64 - std::countl_zero(breaks);
+            runStart = converted(64 - std::countl_zero(breaks));
         }
         // Last bytes of line ends: every CR or LF but a CR that an LF follows.
         const quint64 end = breaks & ~(m.cr & lfAfter);
@@ -309,11 +343,13 @@ bool scanRecords(const char* d, qsizetype& n, bool validate, qint64& lineCount,
             quint64 starts
                 = fullStart & ((afterCrLf & endThreeBefore) | (~afterCrLf & endTwoBefore));
             while (starts) {
-                records.push_back(b + std::countr_zero(starts));
+                records.push_back(converted(std::countr_zero(starts)));
                 starts &= starts - 1;
             }
         }
-        if (validate && m.high) {
+        if constexpr (windows1252) {
+            growth += bitCount(m.high) + bitCount(three);
+        } else if (m.high) {
             // Blocks of ASCII and two-byte letters, the bulk of an address file, are checked as
             // masks: every continuation byte right after a lead byte and nothing else above 0x7F.
             TwoByteMasks t = twoByteMasksOf(block);
@@ -333,8 +369,8 @@ bool scanRecords(const char* d, qsizetype& n, bool validate, qint64& lineCount,
         prevCrLfLf = crLfLf;
         prevCr = m.cr;
     }
-    if (n - runStart >= DataLines::longLineBytes)
-        longLines.push_back({ runStart, n });
+    if (n + growth - runStart >= DataLines::longLineBytes)
+        longLines.push_back({ runStart, n + growth });
     lineCount = ends + ((n > 0 && d[n - 1] != '\n' && d[n - 1] != '\r') ? 1 : 0);
     return true;
 }
@@ -434,17 +470,19 @@ void DataLines::assign(QByteArray&& bytes)
     // Room for records of 16 bytes; addresses take more, and the array grows if need be.
     m_records.reset(m_text.size(), m_text.size() / 16 + 16);
     qsizetype size = m_text.size(); // the scan cuts it at the first NUL byte
-    if (scanRecords(m_text.constData(), size, true, m_lineCount, m_records, m_longLines)) {
+    qsizetype growth = 0;
+    if (scanRecords<false>(m_text.constData(), size, m_lineCount, m_records, m_longLines, growth)) {
         m_text.truncate(size);
         return;
     }
-    // Not UTF-8: Windows-1252 up to the first NUL byte.
-    if (const void* nul = std::memchr(m_text.constData(), 0, size_t(m_text.size())))
-        m_text.truncate(static_cast<const char*>(nul) - m_text.constData());
-    cp1252ToUtf8InPlace(m_text);
-    m_records.reset(m_text.size(), m_text.size() / 16 + 16);
+    // Not UTF-8: Windows-1252 as a whole. The scan starts again, at the first bytes, which is
+    // where a file made on Windows usually shows its first letter above 0x7F; its offsets are
+    // those of the text once it is UTF-8, where a byte becomes at most three.
+    m_records.reset(3 * qint64(m_text.size()), m_text.size() / 16 + 16);
     size = m_text.size();
-    scanRecords(m_text.constData(), size, false, m_lineCount, m_records, m_longLines);
+    scanRecords<true>(m_text.constData(), size, m_lineCount, m_records, m_longLines, growth);
+    m_text.truncate(size);
+    cp1252ToUtf8InPlace(m_text, growth);
 }
 
 qsizetype DataLines::lineEnd(qsizetype s) const
