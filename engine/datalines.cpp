@@ -14,6 +14,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#ifdef __x86_64__
+#include <tmmintrin.h>
+#endif
 
 namespace {
 
@@ -90,6 +93,74 @@ const std::array<Utf8Bytes, 256>& cp1252Table()
     return table;
 }
 
+#ifdef __x86_64__
+// For each set of bytes above 0x7F among eight (bit j: byte j), the shuffle that takes the lead and
+// continuation bytes of the eight, interleaved, to their UTF-8 form: the lead byte of an ASCII
+// byte is dropped, and the form is placed at the end of the sixteen bytes (the rest is zero).
+struct EightByteForms {
+    alignas(16) std::array<std::array<quint8, 16>, 256> shuffle;
+    std::array<quint8, 256> length;
+};
+
+const EightByteForms& eightByteForms()
+{
+    static const EightByteForms forms = [] {
+        EightByteForms f {};
+        for (int mask = 0; mask < 256; ++mask) {
+            quint8 picked[16];
+            int n = 0;
+            for (int j = 0; j < 8; ++j) {
+                if ((mask >> j) & 1)
+                    picked[n++] = quint8(2 * j);
+                picked[n++] = quint8(2 * j + 1);
+            }
+            f.length[size_t(mask)] = quint8(n);
+            for (int k = 0; k < 16; ++k)
+                f.shuffle[size_t(mask)][size_t(k)] = k < 16 - n ? 0x80 : picked[k - (16 - n)];
+        }
+        return f;
+    }();
+    return forms;
+}
+
+// Converts the text from the back 16 bytes a step for as long as there is room for whole stores
+// below the converted text and no byte of 0x80 to 0x9F comes (those few take the table): every byte
+// of 0xA0 to 0xFF becomes C2 or C3 and the byte with bit 6 cleared, an ASCII byte stays.
+__attribute__((target("ssse3"))) void shuffleCp1252(char* d, qsizetype& i, qsizetype& o)
+{
+    const EightByteForms& forms = eightByteForms();
+    const __m128i below0xA0 = _mm_set1_epi8(-96);
+    const __m128i belowC0 = _mm_set1_epi8(-65);
+    const __m128i bit6 = _mm_set1_epi8(0x40);
+    const __m128i leadC2 = _mm_set1_epi8(char(0xC2));
+    while (i >= 16 && o - i >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i - 16));
+        if (_mm_movemask_epi8(_mm_cmpgt_epi8(below0xA0, v)))
+            return;
+        const unsigned high = unsigned(_mm_movemask_epi8(v));
+        const __m128i isHigh = _mm_cmplt_epi8(v, _mm_setzero_si128());
+        const __m128i cont = _mm_andnot_si128(_mm_and_si128(isHigh, bit6), v);
+        const __m128i lead = _mm_sub_epi8(leadC2, _mm_cmpgt_epi8(v, belowC0));
+        const unsigned upper = high >> 8, lower = high & 0xFF;
+        const __m128i upperForm = _mm_shuffle_epi8(_mm_unpackhi_epi8(lead, cont),
+            _mm_load_si128(reinterpret_cast<const __m128i*>(forms.shuffle[upper].data())));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + o - 16), upperForm);
+        o -= forms.length[upper];
+        const __m128i lowerForm = _mm_shuffle_epi8(_mm_unpacklo_epi8(lead, cont),
+            _mm_load_si128(reinterpret_cast<const __m128i*>(forms.shuffle[lower].data())));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + o - 16), lowerForm);
+        o -= forms.length[lower];
+        i -= 16;
+    }
+}
+
+bool canShuffle()
+{
+    static const bool can = __builtin_cpu_supports("ssse3");
+    return can;
+}
+#endif
+
 // Turns Windows-1252 text, which grows by growth bytes, into UTF-8 where it lies: the buffer grows
 // at its end (in place: the reader leaves room) and the text is rewritten from the back, so that no
 // second copy of a large file is ever held. Each byte's UTF-8 form ends at or after the byte
@@ -107,7 +178,17 @@ void cp1252ToUtf8InPlace(QByteArray& text, qsizetype growth)
     char* d = text.data();
     qsizetype i = n; // bytes not yet moved: [0, i)
     qsizetype o = size; // converted text: [o, size)
+#ifdef __x86_64__
+    const bool shuffle = canShuffle();
+#endif
     while (i > 0) {
+#ifdef __x86_64__
+        if (shuffle) {
+            shuffleCp1252(d, i, o);
+            if (i == 0)
+                break;
+        }
+#endif
         const unsigned char last = static_cast<unsigned char>(d[i - 1]);
         if (o - i < 16) {
             // Close to the front, where the text and its new form overlap: exact byte stores.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 // The data-line reader decodes in place for speed; it must still follow the one rule of the text
@@ -32,6 +34,42 @@ TEST(DataLines, DecodesAsTheTextFileRule)
         lines.appendRecord(0, record);
         EXPECT_EQ(record, QStringList { decodeText(bytes) });
     }
+}
+
+// A long Windows-1252 text holding every byte but the line ends and NUL, in runs of letters above
+// 0x7F and of ASCII of every length, in lines that start anywhere in a 16-byte step of the
+// conversion: every line and record as the byte-by-byte rule gives them.
+TEST(DataLines, EveryWindows1252ByteIsConvertedInPlace)
+{
+    std::mt19937 random(1252);
+    QByteArray bytes;
+    QList<QByteArray> expectedLines;
+    for (int line = 0; line < 400; ++line) {
+        QByteArray text;
+        const int length = 1 + int(random() % 70);
+        for (int k = 0; k < length; ++k) {
+            const bool high = (k / (1 + line % 9)) % 2 == 0;
+            char c = high ? char(0x80 + random() % 128) : char(0x20 + random() % 95);
+            text += c;
+        }
+        bytes += text;
+        expectedLines.append(text);
+        bytes += (line % 5 == 4) ? "\r\n\r\n" : "\r\n";
+        if (line % 5 == 4)
+            expectedLines.append(QByteArray());
+    }
+    DataLines lines;
+    lines.assign(QByteArray(bytes));
+    ASSERT_EQ(lines.lineCount(), expectedLines.size());
+    for (qsizetype i = 0; i < expectedLines.size(); ++i)
+        ASSERT_EQ(lines.line(i), decodeWindows1252(expectedLines[i])) << i;
+    ASSERT_EQ(lines.recordCount(), 80);
+    QStringList record;
+    lines.appendRecord(79, record);
+    QStringList expectedRecord;
+    for (qsizetype i = expectedLines.size() - 6; i < expectedLines.size() - 1; ++i)
+        expectedRecord.append(decodeWindows1252(expectedLines[i]));
+    EXPECT_EQ(record, expectedRecord);
 }
 
 TEST(DataLines, AMarkAtTheStartOfALaterLineIsText)
