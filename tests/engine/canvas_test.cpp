@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QFontInfo>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -273,6 +274,198 @@ TEST_F(ImageCanvas, APictureCutAtTheLabelIsStoredOnceInAPdf)
         return buffer.size();
     };
     EXPECT_LT(pdfSize(20), pdfSize(1) + 20 * 400);
+}
+
+// A 600 dpi device that draws nothing and counts the texts drawn and the clips set for them.
+class ClipCountingDevice : public QPaintDevice {
+public:
+    class Engine : public QPaintEngine {
+    public:
+        Engine()
+            : QPaintEngine(QPaintEngine::AllFeatures)
+        {
+        }
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState& state) override
+        {
+            if ((state.state() & (DirtyClipRegion | DirtyClipPath))
+                && state.clipOperation() != Qt::NoClip)
+                ++clips;
+        }
+        void drawTextItem(const QPointF&, const QTextItem&) override { ++texts; }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { }
+        Type type() const override { return QPaintEngine::User; }
+        int clips = 0;
+        int texts = 0;
+    };
+    QPaintEngine* paintEngine() const override { return &engine; }
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth:
+        case PdmHeight:
+            return 6000;
+        case PdmWidthMM:
+        case PdmHeightMM:
+            return 254;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 600;
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return 0;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+    mutable Engine engine;
+};
+
+// A line clipped only when its glyphs reach out of the rectangle: the address lines of a label,
+// set at the top left of their box, need no clip, however far the font's widest glyphs overhang.
+TEST_F(CanvasFonts, OnlyTextWhoseInkLeavesTheBoxIsClipped)
+{
+    ClipCountingDevice device;
+    QPainter p(&device);
+    PainterCanvas canvas(p, 600);
+    CanvasFont font; // the default label font: "COURIER NEW" 12 points bold
+    font.name = "COURIER NEW";
+    font.size = 12;
+    font.style.bold = true;
+    canvas.setFont(font);
+    canvas.setBrush({ BrushStyle::Clear, 0 });
+    const qint32 h = canvas.textHeight("x");
+    const PixelRect box { 1000, 1000, 2500, 1000 + 4 * h };
+    struct Case {
+        const char* what;
+        qint32 x, y;
+        QString text;
+        bool clipped;
+    };
+    const Case cases[] = {
+        { "at the top left edge", box.left, box.top, "Ada Smith", false },
+        { "the last line at the bottom edge", box.left, box.top + 3 * h, "Bexleyheath 12345",
+            false },
+        { "ending at the right edge", box.right - canvas.textWidth("Leeds"), box.top, "Leeds",
+            false },
+        { "blanks only", box.left - 50, box.top, "   ", false },
+        { "too wide for the box", box.left, box.top, "Lower Kingsbridge Crescent 9999", true },
+        { "starting left of the box", box.left - 60, box.top, "Ada", true },
+        { "hanging below the box", box.left, box.top + 4 * h - h / 3, "Ada", true },
+        { "above the box", box.left, box.top - h / 2, "Ada", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int clipsBefore = device.engine.clips;
+        const int textsBefore = device.engine.texts;
+        canvas.textRect(box, c.x, c.y, c.text);
+        EXPECT_EQ(device.engine.clips - clipsBefore, c.clipped ? 1 : 0);
+        EXPECT_LE(device.engine.texts - textsBefore, 1);
+    }
+    p.end();
+}
+
+// Drawing without a clip must look exactly as drawing with one: texts of many fonts at every
+// edge of a box, a pixel in or out, drawn by the canvas and by a painter that always clips.
+TEST_F(ImageCanvas, TextDrawnWithoutAClipIsWhatTheClipWouldLeave)
+{
+    struct Face {
+        const char* name;
+        qint32 size;
+        bool bold, italic, underline;
+    };
+    const Face faces[] = { { "Arial", 11, false, false, false }, { "Arial", 20, true, true, false },
+        { "Times New Roman", 16, false, true, false }, { "COURIER NEW", 12, true, false, false },
+        { "Times New Roman", 14, false, false, true } };
+    const QStringList texts = { "Ada Smith", "fjord f", "Ågren ÿ", "gyp", "J\\tW", "x\\u0301y" };
+    QImage reference(image.size(), image.format());
+    for (const Face& face : faces) {
+        CanvasFont font;
+        font.name = face.name;
+        font.size = face.size;
+        font.style.bold = face.bold;
+        font.style.italic = face.italic;
+        font.style.underline = face.underline;
+        font.color = clBlack;
+        const QFont qfont = PainterCanvas::toQFont(font, 96);
+        const QFontMetrics fm(qfont, &image);
+        for (const QString& text : texts) {
+            const int w = fm.horizontalAdvance(text);
+            const int h = fm.height();
+            const QRect cell(60, 40, w, h);
+            // The box's edges at the cell's edges and a few pixels either side of them.
+            for (int d = -3; d <= 3; ++d) {
+                const PixelRect boxes[] = {
+                    { cell.left() + d, 0, 200, 120 },
+                    { 0, cell.top() + d, 200, 120 },
+                    { 0, 0, cell.left() + w + d, 120 },
+                    { 0, 0, 200, cell.top() + h + d },
+                };
+                for (const PixelRect& box : boxes) {
+                    SCOPED_TRACE(QString("%1 %2 \"%3\" box %4 %5 %6 %7")
+                                     .arg(face.name)
+                                     .arg(face.size)
+                                     .arg(text)
+                                     .arg(box.left)
+                                     .arg(box.top)
+                                     .arg(box.right)
+                                     .arg(box.bottom)
+                                     .toStdString());
+                    image.fill(Qt::white);
+                    {
+                        QPainter p(&image);
+                        PainterCanvas canvas(p, 96);
+                        canvas.setFont(font);
+                        canvas.setBrush({ BrushStyle::Clear, 0 });
+                        canvas.textRect(box, cell.left(), cell.top(), text);
+                    }
+                    reference.fill(Qt::white);
+                    {
+                        QPainter p(&reference);
+                        p.setRenderHint(QPainter::Antialiasing, false);
+                        p.setFont(qfont);
+                        p.setPen(Qt::black);
+                        p.setClipRect(
+                            QRect(box.left, box.top, box.right - box.left, box.bottom - box.top));
+                        p.drawText(QPoint(cell.left(), cell.top() + fm.ascent()), text);
+                    }
+                    ASSERT_EQ(image, reference);
+                }
+            }
+        }
+    }
+}
+
+// The widths are those QFontMetrics gives, also for texts that a layout could take otherwise.
+TEST_F(CanvasFonts, WidthsAreThoseOfTheFontMetrics)
+{
+    QImage image(10, 10, QImage::Format_RGB32);
+    QPainter p(&image);
+    PainterCanvas canvas(p, 96);
+    const QStringList texts = { "", " ", "trailing  ", "  leading", "a\\tb\\t\\tc", "x\\u0301y",
+        "\\u05D0\\u05D1 abc", "ab\\u009Ccd", "one\\u2028two", "fi fl ffi", "\\U0001F600 smile" };
+    for (const char* name : { "Arial", "COURIER NEW" }) {
+        CanvasFont font;
+        font.name = name;
+        font.size = 13;
+        canvas.setFont(font);
+        const QFontMetrics fm(PainterCanvas::toQFont(font, 96), &image);
+        for (const QString& text : texts) {
+            EXPECT_EQ(canvas.textWidth(text), fm.horizontalAdvance(text))
+                << name << " " << text.toStdString();
+            // Asked again, from what the canvas keeps.
+            EXPECT_EQ(canvas.textWidth(text), fm.horizontalAdvance(text))
+                << name << " " << text.toStdString();
+        }
+    }
+    p.end();
 }
 
 TEST(RecordingCanvasCalls, RecordArgumentsAndStateInOrder)
