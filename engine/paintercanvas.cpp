@@ -165,10 +165,10 @@ PainterCanvas::ShapedText PainterCanvas::shape(const QString& text)
     FontState& state = *m_font;
     QRectF ink;
     for (const QGlyphRun& run : runs) {
-        const QRawFont font = run.rawFont();
+        const QRawFont rawFont = run.rawFont();
         if (!state.inkFont.isValid())
-            state.inkFont = font;
-        const bool own = font == state.inkFont;
+            state.inkFont = rawFont;
+        const bool own = rawFont == state.inkFont;
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
         for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
@@ -176,10 +176,10 @@ PainterCanvas::ShapedText PainterCanvas::shape(const QString& text)
             if (own) {
                 auto it = state.glyphInk.constFind(glyphs[i]);
                 if (it == state.glyphInk.constEnd())
-                    it = state.glyphInk.insert(glyphs[i], font.boundingRect(glyphs[i]));
+                    it = state.glyphInk.insert(glyphs[i], rawFont.boundingRect(glyphs[i]));
                 glyph = *it;
             } else {
-                glyph = font.boundingRect(glyphs[i]);
+                glyph = rawFont.boundingRect(glyphs[i]);
             }
             if (!glyph.isNull())
                 ink |= glyph.translated(positions[i]);
