@@ -2,6 +2,7 @@
 
 #include "job.h"
 #include "labeltemplate.h"
+#include "scheduler.h"
 
 #include <QPageSize>
 #include <QPrinter>
@@ -61,29 +62,69 @@ void setCurrentPrinterOrientation(QPageLayout::Orientation orientation)
     current().orientation = orientation;
 }
 
-QStringList availablePrinterNames()
+PrinterList listPrinters()
 {
-    cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-    QStringList names;
-    for (int i = 0; i < count; ++i) {
-        // Instances ("queue/instance") share their queue's calibration; list the queues.
-        if (!dests[i].instance)
-            names << QString::fromUtf8(dests[i].name);
+    PrinterList list;
+    const SchedulerTalk talk = talkToScheduler([&list](SchedulerLink& link) {
+        // Printers and classes alike; instances ("queue/instance") are only the user's option
+        // sets for a queue, whose calibration they share, so only queues are listed.
+        ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+        static const char* const wanted[] = { "printer-name" };
+        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1,
+            nullptr, wanted);
+        ipp_t* response = link.ask(request, "/");
+        for (ipp_attribute_t* a = ippFindAttribute(response, "printer-name", IPP_TAG_NAME); a;
+             a = ippFindNextAttribute(response, "printer-name", IPP_TAG_NAME))
+            list.names << QString::fromUtf8(ippGetString(a, 0, nullptr));
+        ippDelete(response);
+        if (link.silent())
+            return;
+        list.defaultName = QString::fromUtf8(cupsGetDefault2(link.http()));
+    });
+    list.names.removeDuplicates();
+    if (talk == SchedulerTalk::Silent) {
+        list = PrinterList();
+        list.silent = true;
     }
-    cupsFreeDests(count, dests);
-    names.removeDuplicates();
-    return names;
+    return list;
 }
 
-QString defaultPrinterName()
+QStringList availablePrinterNames() { return listPrinters().names; }
+
+QString defaultPrinterName() { return listPrinters().defaultName; }
+
+namespace {
+enum class QueueState { Known, Unknown, Silent };
+
+// Whether the scheduler knows the queue, asked under the time limit before Qt asks it again
+// without one.
+QueueState queueState(const QString& queue)
 {
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
-    if (!dest)
-        return {};
-    const QString name = QString::fromUtf8(dest->name);
-    cupsFreeDests(1, dest);
-    return name;
+    bool known = false;
+    const SchedulerTalk talk = talkToScheduler([&](SchedulerLink& link) {
+        ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+        const QByteArray uri = printerUri(queue);
+        ippAddString(
+            request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+        static const char* const wanted[] = { "printer-name" };
+        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1,
+            nullptr, wanted);
+        ipp_t* response = link.ask(request, "/");
+        known = response && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING;
+        ippDelete(response);
+    });
+    if (talk == SchedulerTalk::Silent)
+        return QueueState::Silent;
+    return known ? QueueState::Known : QueueState::Unknown;
+}
+}
+
+QByteArray printerUri(const QString& queue)
+{
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+        "/printers/%s", queue.toUtf8().constData());
+    return QByteArray(uri);
 }
 
 PrintTarget printerTarget(const QString& queue, Micrometre paperWidth, Micrometre paperHeight,
@@ -93,6 +134,15 @@ PrintTarget printerTarget(const QString& queue, Micrometre paperWidth, Micrometr
     target.queue = queue.isEmpty() ? currentPrinterName() : queue;
     if (target.queue.isEmpty())
         return target;
+    switch (queueState(target.queue)) {
+    case QueueState::Silent:
+        target.failure = printSystemSilentText();
+        return target;
+    case QueueState::Unknown:
+        return target; // gone: the submission reports it
+    case QueueState::Known:
+        break;
+    }
     const QPrinterInfo info = QPrinterInfo::printerInfo(target.queue);
     if (info.isNull())
         return target; // gone: the submission reports it

@@ -3,6 +3,7 @@
 #include "drawcontext.h"
 #include "units.h"
 
+#include <QByteArray>
 #include <QPageLayout>
 #include <QString>
 #include <QStringList>
@@ -19,10 +20,23 @@ void setCurrentPrinterName(const QString& queue);
 QPageLayout::Orientation currentPrinterOrientation();
 void setCurrentPrinterOrientation(QPageLayout::Orientation orientation);
 
-// The CUPS queues of the machine (of the scheduler that CUPS_SERVER names, when set), and its
-// default queue (empty when there is none).
+// What the scheduler (the one CUPS_SERVER names, when set) has: its queues and the default queue
+// (the user's own choice in LPDEST, PRINTER or lpoptions first). Each talk with it is held to a
+// short time limit (scheduler.h): a scheduler that takes the connection and then does not answer
+// gives silent, and no queues, instead of freezing the window. No scheduler at all gives no
+// queues, as on a machine without printers.
+struct PrinterList {
+    bool silent = false;
+    QStringList names;
+    QString defaultName;
+};
+PrinterList listPrinters();
+// The queues and the default queue of listPrinters(), each on its own.
 QStringList availablePrinterNames();
 QString defaultPrinterName();
+
+// The scheduler's name for a queue in IPP requests (ipp://localhost/printers/NAME).
+QByteArray printerUri(const QString& queue);
 
 // Where a document goes and in what form.
 struct PrintTarget {
@@ -40,12 +54,16 @@ struct PrintTarget {
     bool collate = false;
     // The job's name in the queue.
     QString title;
+    // Why nothing can be printed to the target, found out while making it (a scheduler that does
+    // not answer); empty when printing may go ahead. The spool's document fails with it.
+    QString failure;
 };
 
 // The target for printing a paper of paperWidth x paperHeight micrometres in the orientation on the
 // queue: its resolution and printable area come from the queue's page layout for that paper. An
 // empty queue means the current printer; with no printer at all the target has no queue, 600 dpi
-// and no unprintable margins, as for a file.
+// and no unprintable margins, as for a file. A scheduler that does not answer leaves the target
+// so, with its failure set.
 PrintTarget printerTarget(const QString& queue, Micrometre paperWidth, Micrometre paperHeight,
     QPageLayout::Orientation orientation);
 // The target for a PDF file of that paper: 600 dpi, the whole paper printable.

@@ -7,6 +7,7 @@
 #include "printersetup.h"
 #include "programvalues.h"
 #include "prompt.h"
+#include "scheduler.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -189,6 +190,12 @@ void PrintCommands::PRINTJOBClick(const QString& senderName)
         return;
     TJOB& job = *CURRENTJOB;
     const TTEMPLATE& paper = job.TEMPLATE();
+    // Before the printer is touched: Qt asks a scheduler that does not answer without a limit.
+    const PrinterList printers = listPrinters();
+    if (printers.silent) {
+        reportFailure(printSystemSilentText());
+        return;
+    }
 
     const QPageLayout::Orientation orientation = orientationOf(paper);
     setCurrentPrinterOrientation(orientation);
@@ -210,7 +217,7 @@ void PrintCommands::PRINTJOBClick(const QString& senderName)
 
     PrintTarget target;
     if (jobPrint) {
-        if (availablePrinterNames().isEmpty())
+        if (printers.names.isEmpty())
             prompt().information(noPrinterText());
         QPrintDialog& dialog = PrintDialog1();
         // A queue chosen in the set-up dialog is the one the print dialog starts with.
@@ -314,6 +321,10 @@ void PrintCommands::Setupprinter1Click()
     if (m_document || !CURRENTJOB || !CURRENTJOB->TEMPLATEEXISTS())
         return;
     TJOB& job = *CURRENTJOB;
+    if (listPrinters().silent) {
+        prompt().error(printSystemSilentText());
+        return;
+    }
     setCurrentPrinterOrientation(orientationOf(job.TEMPLATE()));
     PrinterSetupDialog1().execute();
     const bool landscape = currentPrinterOrientation() == QPageLayout::Landscape;

@@ -4,52 +4,75 @@
 #include "paintercanvas.h"
 #include "programvalues.h"
 #include "prompt.h"
+#include "regularfile.h"
+#include "scheduler.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
-#include <QPrinter>
-#include <QTemporaryFile>
+#include <QPdfWriter>
+#include <QRandomGenerator>
 
 #include <cups/cups.h>
 
-#include <vector>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // The code under which a document that did not reach its printer or file is logged.
 constexpr qint32 printFailedCode = 12;
 
-QString cupsReason()
-{
-    const QString reason = QString::fromUtf8(cupsLastErrorString());
-    return reason.isEmpty() ? QStringLiteral("unknown error") : reason;
-}
+QString systemWords(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-QString option(const cups_dest_t* dest, const char* name)
-{
-    return QString::fromUtf8(cupsGetOption(name, dest->num_options, dest->options));
-}
+// What the scheduler says of a queue, asked just before a document is handed to it.
+struct QueueStatus {
+    bool known = false;
+    QString reason; // why it is not known
+    bool stopped = false;
+    bool accepting = true;
+    QString why; // the operator's words (cupsdisable -r), else the state reasons
+};
 
-// Why the queue is stopped, as its operator said it (cupsdisable -r), which the destination's
-// options do not carry.
-QString stateMessage(const QByteArray& queue)
+QueueStatus queueStatus(SchedulerLink& link, const QString& queue)
 {
+    QueueStatus status;
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
-        "/printers/%s", queue.constData());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    static const char* const wanted[] = { "printer-state-message" };
-    ippAddStrings(
-        request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, wanted);
-    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
-    QString message;
+    const QByteArray uri = printerUri(queue);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+    static const char* const wanted[] = { "printer-state", "printer-is-accepting-jobs",
+        "printer-state-reasons", "printer-state-message" };
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+        int(std::size(wanted)), nullptr, wanted);
+    ipp_t* response = link.ask(request, "/");
+    if (!response || ippGetStatusCode(response) > IPP_STATUS_OK_CONFLICTING) {
+        const QString reason = QString::fromUtf8(cupsLastErrorString());
+        status.reason = reason.isEmpty() ? QStringLiteral("unknown error") : reason;
+        ippDelete(response);
+        return status;
+    }
+    status.known = true;
+    if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM))
+        status.stopped = ippGetInteger(a, 0) == IPP_PSTATE_STOPPED;
+    if (ipp_attribute_t* a
+        = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
+        status.accepting = ippGetBoolean(a, 0) != 0;
     if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
-        message = QString::fromUtf8(ippGetString(a, 0, nullptr));
+        status.why = QString::fromUtf8(ippGetString(a, 0, nullptr));
+    if (status.why.isEmpty()) {
+        QStringList reasons;
+        if (ipp_attribute_t* a
+            = ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD))
+            for (int i = 0; i < ippGetCount(a); ++i)
+                reasons << QString::fromUtf8(ippGetString(a, i, nullptr));
+        status.why = reasons.join(QLatin1Char(','));
+    }
     ippDelete(response);
-    return message;
+    return status;
 }
 
 QString mediaName(const QPageSize& size)
@@ -59,11 +82,136 @@ QString mediaName(const QPageSize& size)
     const QSizeF mm = size.size(QPageSize::Millimeter);
     return QStringLiteral("Custom.%1x%2mm").arg(mm.width(), 0, 'f', 2).arg(mm.height(), 0, 'f', 2);
 }
+
+// The PDF writer's output on its way into the file. The writer never looks at what a write
+// returned, so every byte it hands over is counted and written through at once, and the first
+// failure is kept with the system's words for it.
+class PdfSink : public QIODevice {
+public:
+    explicit PdfSink(QFile& file)
+        : m_file(file)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    // Bytes the writer produced, those that did not reach the file included.
+    qint64 produced() const { return m_produced; }
+    const QString& failure() const { return m_failure; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        m_produced += size;
+        if (!m_failure.isEmpty())
+            return -1;
+        for (qint64 done = 0; done < size;) {
+            // A short write is tried again with the rest, so that a full disk gives its reason.
+            const qint64 n = m_file.write(data + done, size - done);
+            if (n <= 0) {
+                m_failure = m_file.errorString();
+                return -1;
+            }
+            done += n;
+        }
+        return size;
+    }
+
+private:
+    QFile& m_file;
+    qint64 m_produced = 0;
+    QString m_failure;
+};
+
+// The spool's documents are hidden files named after the process that writes them, so that a
+// later run can tell those of a program that has ended (killed, crashed) from those of one that
+// is still printing.
+const QLatin1String temporaryPrefix(".vintor-print-");
+
+QString temporaryName(const QString& folder)
+{
+    static const char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString random;
+    for (int i = 0; i < 8; ++i)
+        random += QLatin1Char(alphabet[QRandomGenerator::global()->bounded(62)]);
+    return QStringLiteral("%1/%2%3-%4.pdf")
+        .arg(folder, temporaryPrefix, QString::number(qint64(::getpid())), random);
+}
+
+// The process id a spool document's name carries; 0 for any other name.
+qint64 ownerOf(const QString& name)
+{
+    if (!name.startsWith(temporaryPrefix) || !name.endsWith(QLatin1String(".pdf")))
+        return 0;
+    const qsizetype dash = name.indexOf(QLatin1Char('-'), temporaryPrefix.size());
+    if (dash < 0)
+        return 0;
+    bool ok = false;
+    const qint64 pid
+        = name.mid(temporaryPrefix.size(), dash - temporaryPrefix.size()).toLongLong(&ok);
+    return ok && pid > 0 ? pid : 0;
+}
+
+bool processRuns(qint64 pid)
+{
+    // EPERM: it runs, as another user.
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+// Where a document printed to path ends up: the file a link leads to, so that the link stays.
+QString destinationOf(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists()) {
+        const QString canonical = info.canonicalFilePath();
+        if (!canonical.isEmpty())
+            return canonical;
+    }
+    if (info.isSymLink())
+        return info.symLinkTarget();
+    return info.absoluteFilePath();
+}
+
+// Why an existing file may not be replaced although it is a regular file: it is read-only. The
+// program refuses it as a save does, also when run as root, who may write anything.
+QString readOnlyRefusal(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st;
+    if (::stat(native.constData(), &st) != 0)
+        return QString(); // nothing there yet
+    if (::access(native.constData(), W_OK) != 0)
+        return systemWords(errno);
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return systemWords(EACCES);
+    return QString();
+}
+}
+
+void removeStalePrintTemporaries(const QString& folder)
+{
+    const QDir dir(folder.isEmpty() ? QDir::tempPath() : folder);
+    const QStringList names = dir.entryList(
+        { temporaryPrefix + QLatin1String("*.pdf") }, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const qint64 pid = ownerOf(name);
+        if (pid == 0 || pid == ::getpid() || processRuns(pid))
+            continue;
+        const QByteArray native = QFile::encodeName(dir.filePath(name));
+        struct stat st;
+        // Only this user's own regular files; a link is never followed.
+        if (::lstat(native.constData(), &st) == 0 && S_ISREG(st.st_mode)
+            && st.st_uid == ::geteuid())
+            ::unlink(native.constData());
+    }
 }
 
 struct Spool::Pdf {
-    QString path;
-    QPrinter printer { QPrinter::HighResolution };
+    QString path; // the document while it is drawn
+    QString destination; // print to file: where the whole document goes; empty for a queue
+    QFile file;
+    std::unique_ptr<PdfSink> sink;
+    std::unique_ptr<QPdfWriter> writer;
     QPainter painter;
     std::unique_ptr<PainterCanvas> canvas;
 };
@@ -86,33 +234,61 @@ bool Spool::beginDoc()
     m_error.clear();
     m_jobId = 0;
     m_pages = 0;
-    // A file goes next to where it is wanted, so that it can be renamed into place whole; a queue's
-    // document lives in the temporary folder until it is handed over.
-    const QString folder = m_target.outputFile.isEmpty()
-        ? QDir::tempPath()
-        : QFileInfo(m_target.outputFile).absolutePath();
-    QTemporaryFile reserve(folder + QStringLiteral("/.vintor-print-XXXXXX.pdf"));
-    reserve.setAutoRemove(false);
-    if (!reserve.open()) {
-        m_error = QStringLiteral("Cannot write the print document in %1: %2")
-                      .arg(QDir::toNativeSeparators(folder), reserve.errorString());
+    if (!m_target.failure.isEmpty()) {
+        m_error = m_target.failure;
         return false;
     }
-    reserve.close();
+    removeStalePrintTemporaries(QString());
+    auto pdf = std::make_unique<Pdf>();
+    QString folder = QDir::tempPath();
+    if (!m_target.outputFile.isEmpty()) {
+        // A FIFO, a device or a folder under the chosen name is never replaced by a file; nor is
+        // a read-only file.
+        QString refusal = saveTargetRefusal(m_target.outputFile);
+        pdf->destination = destinationOf(m_target.outputFile);
+        if (refusal.isEmpty())
+            refusal = readOnlyRefusal(pdf->destination);
+        if (!refusal.isEmpty()) {
+            m_error = refusal;
+            return false;
+        }
+        // The document is drawn next to where it is wanted, so that it can be renamed into
+        // place whole.
+        folder = QFileInfo(pdf->destination).absolutePath();
+        removeStalePrintTemporaries(folder);
+    }
+    for (int attempt = 0;; ++attempt) {
+        pdf->file.setFileName(temporaryName(folder));
+        if (pdf->file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+            break;
+        // Only a name taken already (by another document, or anything else) is tried anew.
+        struct stat st;
+        const bool taken = ::lstat(QFile::encodeName(pdf->file.fileName()).constData(), &st) == 0;
+        if (attempt >= 100 || !taken) {
+            m_error = QStringLiteral("Cannot write the print document in %1: %2")
+                          .arg(QDir::toNativeSeparators(folder), pdf->file.errorString());
+            return false;
+        }
+    }
+    pdf->path = pdf->file.fileName();
+    // A queue's document waits in a shared temporary folder: for this user's eyes only. A file
+    // gets a new file's permissions (or, at the end, those of the file it replaces).
+    if (pdf->destination.isEmpty())
+        pdf->file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    m_pdf = std::move(pdf);
 
-    m_pdf = std::make_unique<Pdf>();
-    m_pdf->path = reserve.fileName();
-    QPrinter& pdf = m_pdf->printer;
-    pdf.setOutputFormat(QPrinter::PdfFormat);
-    pdf.setOutputFileName(m_pdf->path);
-    pdf.setResolution(m_target.resolution);
-    pdf.setFullPage(false);
-    pdf.setPageLayout(m_target.layout);
-    pdf.setCreator(QCoreApplication::applicationName());
-    pdf.setDocName(m_target.title);
-    if (!m_pdf->painter.begin(&pdf)) {
-        m_error = QStringLiteral("Cannot write the print document %1.")
-                      .arg(QDir::toNativeSeparators(m_pdf->path));
+    m_pdf->sink = std::make_unique<PdfSink>(m_pdf->file);
+    m_pdf->writer = std::make_unique<QPdfWriter>(m_pdf->sink.get());
+    QPdfWriter& writer = *m_pdf->writer;
+    writer.setResolution(m_target.resolution);
+    writer.setPageLayout(m_target.layout);
+    writer.setCreator(QCoreApplication::applicationName());
+    writer.setTitle(m_target.title);
+    if (!m_pdf->painter.begin(&writer) || !m_pdf->sink->failure().isEmpty()) {
+        m_error = QStringLiteral("Cannot write the print document in %1: %2")
+                      .arg(QDir::toNativeSeparators(folder),
+                          m_pdf->sink->failure().isEmpty() ? QStringLiteral("unknown error")
+                                                           : m_pdf->sink->failure());
         discard();
         return false;
     }
@@ -134,7 +310,7 @@ void Spool::newPage()
 {
     if (!m_pdf)
         return;
-    m_pdf->printer.newPage();
+    m_pdf->writer->newPage();
     ++m_pages;
     // The user may ask to close the window during a long print; that request sets PRINTABORT.
     QCoreApplication::processEvents();
@@ -149,32 +325,71 @@ void Spool::discard()
     m_pdf->canvas.reset();
     if (m_pdf->painter.isActive())
         m_pdf->painter.end();
+    m_pdf->writer.reset();
+    m_pdf->sink.reset();
+    m_pdf->file.close();
     QFile::remove(m_pdf->path);
     m_pdf.reset();
+}
+
+QString Spool::finishDocument()
+{
+    Pdf& pdf = *m_pdf;
+    pdf.canvas.reset();
+    const bool ended = pdf.painter.end();
+    pdf.writer.reset();
+    if (!pdf.sink->failure().isEmpty())
+        return pdf.sink->failure();
+    if (!ended || pdf.sink->produced() == 0)
+        return QStringLiteral("the PDF writer did not finish the document");
+    if (!pdf.destination.isEmpty()) {
+        const QFileInfo old(pdf.destination);
+        if (old.exists())
+            pdf.file.setPermissions(old.permissions());
+    }
+    // Every byte the writer produced is on the disk before the document is handed on: a full
+    // disk may show only here (on a network file system, say).
+    if (::fsync(pdf.file.handle()) != 0)
+        return systemWords(errno);
+    struct stat st;
+    if (::fstat(pdf.file.handle(), &st) != 0)
+        return systemWords(errno);
+    if (qint64(st.st_size) != pdf.sink->produced())
+        return QStringLiteral("only %1 of %2 bytes reached the disk")
+            .arg(qint64(st.st_size))
+            .arg(pdf.sink->produced());
+    pdf.sink.reset();
+    pdf.file.close();
+    if (pdf.file.error() != QFileDevice::NoError)
+        return pdf.file.errorString();
+    return QString();
 }
 
 bool Spool::endDoc()
 {
     if (!m_pdf)
         return false;
-    m_pdf->canvas.reset();
-    const bool written = m_pdf->painter.end() && QFileInfo(m_pdf->path).size() > 0;
     const QString path = m_pdf->path;
+    const QString destination = m_pdf->destination;
+    const QString failure = finishDocument();
     bool done = false;
-    if (!written) {
-        m_error = QStringLiteral("The print document %1 could not be written.")
-                      .arg(QDir::toNativeSeparators(path));
-    } else if (!m_target.outputFile.isEmpty()) {
-        // The user chose this name in the print dialog, overwriting included.
-        QFile::remove(m_target.outputFile);
-        done = QFile::rename(path, m_target.outputFile);
+    if (!failure.isEmpty()) {
+        m_error = QStringLiteral("Cannot write the print document in %1: %2")
+                      .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()), failure);
+    } else if (!destination.isEmpty()) {
+        // One step that replaces the old file whole or leaves it as it was.
+        done = ::rename(
+                   QFile::encodeName(path).constData(), QFile::encodeName(destination).constData())
+            == 0;
         if (!done)
-            m_error = QStringLiteral("Cannot write %1.")
-                          .arg(QDir::toNativeSeparators(m_target.outputFile));
+            m_error = QStringLiteral("Cannot write %1: %2")
+                          .arg(QDir::toNativeSeparators(m_target.outputFile), systemWords(errno));
     } else {
         done = submit(path);
     }
-    QFile::remove(path);
+    m_pdf->file.close();
+    if (!done || destination.isEmpty())
+        QFile::remove(path);
     m_pdf.reset();
     return done;
 }
@@ -184,32 +399,6 @@ bool Spool::submit(const QString& pdfPath)
     const QByteArray queue = m_target.queue.toUtf8();
     if (queue.isEmpty()) {
         m_error = QStringLiteral("No printer is installed.");
-        return false;
-    }
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), nullptr);
-    if (!dest) {
-        m_error = QStringLiteral("The printer does not exist or cannot be reached (%1).")
-                      .arg(cupsReason());
-        return false;
-    }
-    // A stopped queue would take the job and hold it: the user would think it printed.
-    const QString state = option(dest, "printer-state");
-    const QString accepting = option(dest, "printer-is-accepting-jobs");
-    const QString reasons = option(dest, "printer-state-reasons");
-    cupsFreeDests(1, dest);
-    QString why;
-    if (state == QStringLiteral("5")
-        || accepting.compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0) {
-        why = stateMessage(queue);
-        if (why.isEmpty())
-            why = reasons;
-    }
-    if (state == QStringLiteral("5")) {
-        m_error = QStringLiteral("The printer is stopped (%1).").arg(why);
-        return false;
-    }
-    if (accepting.compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0) {
-        m_error = QStringLiteral("The printer is not accepting jobs (%1).").arg(why);
         return false;
     }
 
@@ -226,14 +415,72 @@ bool Spool::submit(const QString& pdfPath)
     const QByteArray title
         = (m_target.title.isEmpty() ? QCoreApplication::applicationName() : m_target.title)
               .toUtf8();
-    m_jobId = cupsPrintFile2(
-        CUPS_HTTP_DEFAULT, queue.constData(), file.constData(), title.constData(), count, options);
+    const QByteArray user = cupsUser();
+    const QByteArray uri = printerUri(m_target.queue);
+    const QByteArray resource = "/printers/" + queue;
+
+    QueueStatus status;
+    bool sent = false;
+    int jobId = 0;
+    QString refusal;
+    QString unreachable;
+    const SchedulerTalk talk = talkToScheduler(
+        [&](SchedulerLink& link) {
+            // A stopped queue would take the job and hold it: the user would think it printed.
+            status = queueStatus(link, m_target.queue);
+            if (!status.known || status.stopped || !status.accepting)
+                return;
+            ipp_t* request = ippNewRequest(IPP_OP_PRINT_JOB);
+            ippAddString(
+                request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+            ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                user.constData());
+            ippAddString(
+                request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
+            ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
+                "application/pdf");
+            cupsEncodeOptions2(request, count, options, IPP_TAG_OPERATION);
+            cupsEncodeOptions2(request, count, options, IPP_TAG_JOB);
+            sent = true;
+            ipp_t* response = link.ask(request, resource.constData(), file.constData());
+            if (ipp_attribute_t* a = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER);
+                a && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING)
+                jobId = ippGetInteger(a, 0);
+            if (jobId <= 0) {
+                refusal = QString::fromUtf8(cupsLastErrorString());
+                if (refusal.isEmpty())
+                    refusal = QStringLiteral("unknown error");
+            }
+            ippDelete(response);
+        },
+        &unreachable);
     cupsFreeOptions(count, options);
-    if (m_jobId <= 0) {
-        m_jobId = 0;
-        m_error = QStringLiteral("The printer refused the job (%1).").arg(cupsReason());
+
+    if (talk == SchedulerTalk::Silent) {
+        // Once the whole document was sent, a scheduler that wakes up may still take it.
+        m_error = sent ? printSystemSilentText()
+                + QStringLiteral(" The job may still print once it answers again.")
+                       : printSystemSilentText();
         return false;
     }
+    if (talk == SchedulerTalk::Unreachable || !status.known) {
+        m_error = QStringLiteral("The printer does not exist or cannot be reached (%1).")
+                      .arg(talk == SchedulerTalk::Unreachable ? unreachable : status.reason);
+        return false;
+    }
+    if (status.stopped) {
+        m_error = QStringLiteral("The printer is stopped (%1).").arg(status.why);
+        return false;
+    }
+    if (!status.accepting) {
+        m_error = QStringLiteral("The printer is not accepting jobs (%1).").arg(status.why);
+        return false;
+    }
+    if (jobId <= 0) {
+        m_error = QStringLiteral("The printer refused the job (%1).").arg(refusal);
+        return false;
+    }
+    m_jobId = jobId;
     return true;
 }
 

@@ -31,11 +31,15 @@ public:
 };
 
 // The spool layer: the document is drawn page by page into a temporary PDF at the target's
-// resolution and page layout, and only when the whole of it is drawn is it handed to the target's
-// CUPS queue through libcups (copies, collation, paper and orientation as job options), or moved to
-// the target's output file. Abort deletes the temporary file, so nothing reaches the printer. A
-// queue that is missing, stopped or not accepting jobs, or a submission the scheduler refuses, ends
-// the document with CUPS's own reason in errorText(); the temporary file is deleted either way.
+// resolution and page layout, and only when the whole of it is on the disk (every byte the PDF
+// writer produced, written and synced) is it handed to the target's CUPS queue through libcups
+// (copies, collation, paper and orientation as job options), or renamed onto the target's output
+// file in one step, which replaces the old file whole or leaves it as it was. Abort deletes the
+// temporary file, so nothing reaches the printer. A document that could not be written whole, an
+// output file that may not be replaced (no regular file, read-only), a queue that is missing,
+// stopped or not accepting jobs, a scheduler that does not answer in time, or a submission it
+// refuses end the document with the reason in errorText(); the temporary file is deleted either
+// way.
 class Spool : public PrintDocument {
 public:
     explicit Spool(PrintTarget target);
@@ -57,6 +61,8 @@ public:
 
 private:
     struct Pdf;
+    // Ends the drawing and makes sure the whole document is on the disk; the reason when not.
+    QString finishDocument();
     bool submit(const QString& pdfPath);
     void discard();
 
@@ -66,6 +72,12 @@ private:
     int m_jobId = 0;
     qint32 m_pages = 0;
 };
+
+// Removes the spool documents that an earlier run left in folder (the temporary folder when
+// empty) and that no running program will finish: those whose writer's process is gone (killed,
+// crashed). A running program's documents, and other users' files, stay. The program calls it at
+// start and before each print.
+void removeStalePrintTemporaries(const QString& folder);
 
 // How a document is opened for a target: the spool by default; tests put in a recording one.
 using OpenPrintDocument = std::function<std::unique_ptr<PrintDocument>(const PrintTarget&)>;

@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "mainwindow.h"
+#include "spool.h"
 #include "windows.h"
 
 #include "aboutbox.h"
@@ -50,6 +51,7 @@ int runVintor(int argc, char** argv)
     setSettingsStore(
         std::make_unique<QSettingsStore>(QStringLiteral("Tovex"), QStringLiteral("Vintor")));
     globals().programFolder = resolveProgramFolder("VINTOR_HOME");
+    removeStalePrintTemporaries(QString());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         globals().screenPixelsPerInch
             = std::max(1, int(std::lround(screen->logicalDotsPerInchY())));
