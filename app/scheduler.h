@@ -10,7 +10,7 @@ typedef struct _ipp_s ipp_t;
 // How long the program waits on the CUPS scheduler: for the connection, and then for each answer
 // or each part of a document it sends. A scheduler that has stopped answering (hung, or stopped
 // with SIGSTOP) still takes connections, and libcups alone would wait a minute per request.
-inline constexpr int schedulerTimeLimitMs = 4000;
+inline constexpr int schedulerTimeLimitMs = 3000;
 
 // The message for a scheduler that took the connection but did not answer in time.
 QString printSystemSilentText();

@@ -1,0 +1,211 @@
+#include "currentprinter.h"
+#include "mainwindow.h"
+#include "printjob.h"
+#include "scheduler.h"
+#include "scripteddialog.h"
+#include "spool.h"
+#include "windows.h"
+
+#include "job.h"
+#include "programvalues.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTimer>
+
+#include <cups/cups.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+int jobCount(const QString& queue)
+{
+    cups_job_t* jobs = nullptr;
+    const int n
+        = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    cupsFreeJobs(n, jobs);
+    return n;
+}
+
+// The private scheduler of tools/cups-test-queue.sh, stopped with SIGSTOP: it still takes
+// connections and never answers. It goes on again at the end of the scope, whatever happened.
+class StoppedScheduler {
+public:
+    explicit StoppedScheduler(pid_t pid)
+        : m_pid(pid)
+    {
+        ::kill(m_pid, SIGSTOP);
+    }
+    ~StoppedScheduler() { ::kill(m_pid, SIGCONT); }
+    StoppedScheduler(const StoppedScheduler&) = delete;
+    StoppedScheduler& operator=(const StoppedScheduler&) = delete;
+
+private:
+    pid_t m_pid;
+};
+
+class SilentSchedulerTest : public EngineTest {
+public:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        const QString folder = qEnvironmentVariable("VINTOR_TEST_CUPS_DIR");
+        if (folder.isEmpty())
+            GTEST_SKIP() << "no private print scheduler (run through ctest)";
+        qputenv("CUPS_SERVER", QFile::encodeName(folder + "/cups.sock"));
+        cupsSetServer(QFile::encodeName(folder + "/cups.sock").constData());
+        cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, "PDF", nullptr);
+        if (!dest)
+            GTEST_SKIP() << "the private print scheduler is not running: " << cupsLastErrorString();
+        cupsFreeDests(1, dest);
+        schedulerPid = readFileBytes(folder + "/cupsd.pid").trimmed().toInt();
+        ASSERT_GT(schedulerPid, 0);
+        spoolFolder = tempPath("spool");
+        QDir().mkpath(spoolFolder);
+        m_oldTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", spoolFolder.toUtf8());
+
+        globals().screenPixelsPerInch = 96;
+        windows = std::make_unique<ProgramWindows>();
+        main = FormMAIN;
+        setCurrentPrinterName(QString());
+        CURRENTJOB->MAKENEWTEMPLATE(210000, 297000);
+        main->SIZEPAPER();
+    }
+    void TearDown() override
+    {
+        windows.reset();
+        modalRun() = nullptr;
+        setCurrentPrinterName(QString());
+        if (schedulerPid > 0)
+            qputenv("TMPDIR", m_oldTmp);
+        EngineTest::TearDown();
+    }
+    QAction* action(const char* name) { return main->findChild<QAction*>(name); }
+
+    pid_t schedulerPid = 0;
+    QString spoolFolder;
+    std::unique_ptr<ProgramWindows> windows;
+    TFormMAIN* main = nullptr;
+
+private:
+    QByteArray m_oldTmp;
+};
+
+// Each talk with the scheduler gives up after the time limit: the connection, then one request.
+constexpr qint64 allowedMs = 2 * schedulerTimeLimitMs + 1500;
+
+struct SilentCase {
+    const char* what;
+    // Runs the command; the scheduler stops where stop() is called.
+    std::function<void(SilentSchedulerTest& t, const std::function<void()>& stop)> command;
+    const char* message; // the one box the command ends with
+    // The answer to the print dialog, when the command is to get that far.
+    std::function<void(QDialog& dialog, const std::function<void()>& stop)> answer;
+};
+
+TEST_F(SilentSchedulerTest, EveryTalkComesBackInTimeAndSaysThePrintSystemDoesNotAnswer)
+{
+    const int jobsBefore = jobCount("PDF");
+    const std::vector<SilentCase> cases = {
+        { "the queue list",
+            [](SilentSchedulerTest&, const std::function<void()>& stop) {
+                stop();
+                const PrinterList list = listPrinters();
+                EXPECT_TRUE(list.silent);
+                EXPECT_TRUE(list.names.isEmpty());
+            },
+            nullptr, {} },
+        { "File > Print",
+            [](SilentSchedulerTest& t, const std::function<void()>& stop) {
+                stop();
+                t.main->PRINTJOBClick(t.action("PRINTJOB"));
+            },
+            "The print system does not answer.", {} },
+        { "Template > Print",
+            [](SilentSchedulerTest& t, const std::function<void()>& stop) {
+                stop();
+                t.main->PRINTJOBClick(t.action("PRINTTEMPLATE"));
+            },
+            "The print system does not answer.", {} },
+        { "File > Set up printer",
+            [](SilentSchedulerTest& t, const std::function<void()>& stop) {
+                stop();
+                t.main->Setupprinter1Click();
+            },
+            "The print system does not answer.", {} },
+        { "a print whose scheduler stops while the dialog is open",
+            [](SilentSchedulerTest& t, const std::function<void()>&) {
+                t.main->PRINTJOBClick(t.action("PRINTJOB"));
+            },
+            "Nothing was printed on \"PDF\".\nThe print system does not answer.",
+            [](QDialog& d, const std::function<void()>& stop) {
+                QPrinter* p = dynamic_cast<QPrintDialog&>(d).printer();
+                p->setOutputFormat(QPrinter::NativeFormat);
+                p->setPrinterName("PDF");
+                stop();
+                d.done(QDialog::Accepted);
+            } },
+        { "a submission whose scheduler stops while the pages are drawn",
+            [](SilentSchedulerTest&, const std::function<void()>& stop) {
+                const PrintTarget target
+                    = printerTarget("PDF", 210000, 297000, QPageLayout::Portrait);
+                EXPECT_EQ(printPages(target, 2,
+                              [&stop](const PrinterDescription&, qint32 page) {
+                                  if (page == 1)
+                                      stop();
+                                  return QString();
+                              }),
+                    PrintOutcome::Failed);
+            },
+            "Nothing was printed on \"PDF\".\nThe print system does not answer.", {} },
+    };
+    for (const SilentCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompt.boxes.clear();
+        // The window's events go on being served while the program waits for the scheduler.
+        int ticks = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+        ticker.start(100);
+        std::unique_ptr<StoppedScheduler> stopped;
+        QElapsedTimer clock;
+        const auto stop = [&] {
+            stopped = std::make_unique<StoppedScheduler>(schedulerPid);
+            clock.start();
+        };
+        bool dialogShown = false;
+        ScopedModalRun anyDialog(scripted([&](QDialog& d) {
+            dialogShown = true;
+            if (c.answer)
+                c.answer(d, stop);
+        }));
+        c.command(*this, stop);
+        const qint64 elapsed = clock.elapsed();
+        stopped.reset();
+        ASSERT_TRUE(clock.isValid());
+        EXPECT_LT(elapsed, allowedMs);
+        EXPECT_GE(ticks, int(schedulerTimeLimitMs / 100 / 2)) << elapsed << " ms";
+        if (c.message) {
+            ASSERT_EQ(prompt.boxes.size(), 1u) << prompt.texts().join("|").toStdString();
+            EXPECT_EQ(prompt.boxes[0].text.toStdString(), c.message);
+            EXPECT_EQ(prompt.boxes[0].kind, Prompt::Kind::Error);
+        }
+        EXPECT_EQ(dialogShown, bool(c.answer));
+        EXPECT_TRUE(QDir(spoolFolder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        std::printf("%s: %lld ms to the message\n", c.what, static_cast<long long>(elapsed));
+    }
+    // Nothing reached the queue, and once the scheduler answers again so does the program.
+    const PrinterList list = listPrinters();
+    EXPECT_FALSE(list.silent);
+    EXPECT_TRUE(list.names.contains("PDF"));
+    EXPECT_EQ(jobCount("PDF"), jobsBefore);
+}
+}
