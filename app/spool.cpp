@@ -190,7 +190,11 @@ QString readOnlyRefusal(const QString& path)
 
 void removeStalePrintTemporaries(const QString& folder)
 {
-    const QDir dir(folder.isEmpty() ? QDir::tempPath() : folder);
+    // The temporary folder is empty when TMPDIR names none: nothing to look through then.
+    const QString where = folder.isEmpty() ? QDir::tempPath() : folder;
+    if (where.isEmpty())
+        return;
+    const QDir dir(where);
     const QStringList names = dir.entryList(
         { temporaryPrefix + QLatin1String("*.pdf") }, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
@@ -241,6 +245,12 @@ bool Spool::beginDoc()
     removeStalePrintTemporaries(QString());
     auto pdf = std::make_unique<Pdf>();
     QString folder = QDir::tempPath();
+    if (m_target.outputFile.isEmpty() && folder.isEmpty()) {
+        m_error = QStringLiteral("Cannot write the print document: the temporary folder %1 does "
+                                 "not exist.")
+                      .arg(qEnvironmentVariable("TMPDIR"));
+        return false;
+    }
     if (!m_target.outputFile.isEmpty()) {
         // A FIFO, a device or a folder under the chosen name is never replaced by a file; nor is
         // a read-only file.

@@ -342,6 +342,7 @@ TEST_F(SpoolTest, TheQueuesDocumentFailsWholeWhereTheTemporaryFolderCannotHoldIt
             [](const QString& p) { return QFile::link("/dev/null", p); }, "Not a directory" },
         { "read-only file", [](const QString& p) { return writeFileBytes(p, "old labels"); },
             "Not a directory" },
+        { "missing folder", [](const QString&) { return true; }, "does not exist." },
     };
     for (const FailingTarget& row : rows) {
         SCOPED_TRACE(row.what);
@@ -353,7 +354,7 @@ TEST_F(SpoolTest, TheQueuesDocumentFailsWholeWhereTheTemporaryFolderCannotHoldIt
         EXPECT_EQ(printSheets(queue), PrintOutcome::Failed);
         ASSERT_EQ(prompt.boxes.size(), 1u);
         EXPECT_TRUE(prompt.boxes[0].text.startsWith(
-            "Nothing was printed on \"Office\".\nCannot write the print document in "))
+            "Nothing was printed on \"Office\".\nCannot write the print document"))
             << prompt.boxes[0].text.toStdString();
         EXPECT_TRUE(prompt.boxes[0].text.endsWith(row.reason))
             << prompt.boxes[0].text.toStdString();
