@@ -91,7 +91,16 @@ PrinterList listPrinters()
 
 QStringList availablePrinterNames() { return listPrinters().names; }
 
-QString defaultPrinterName() { return listPrinters().defaultName; }
+QString defaultPrinterName()
+{
+    // Asked by dialogs as they show (the calibration's names the current printer), where the
+    // window's pending events must not run in between.
+    QString name;
+    talkToScheduler(
+        [&name](SchedulerLink& link) { name = QString::fromUtf8(cupsGetDefault2(link.http())); },
+        nullptr, WhileWaiting::Block);
+    return name;
+}
 
 namespace {
 enum class QueueState { Known, Unknown, Silent };

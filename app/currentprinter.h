@@ -31,7 +31,8 @@ struct PrinterList {
     QString defaultName;
 };
 PrinterList listPrinters();
-// The queues and the default queue of listPrinters(), each on its own.
+// The queues and the default queue of listPrinters(), each on its own (empty when the scheduler
+// does not answer). The default queue is asked without serving the window's events meanwhile.
 QStringList availablePrinterNames();
 QString defaultPrinterName();
 

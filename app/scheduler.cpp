@@ -39,11 +39,12 @@ ipp_t* SchedulerLink::ask(ipp_t* request, const char* resource, const char* file
 
 namespace {
 // Runs work in a worker thread and serves this thread's events but user input until it is done.
-// Without an event loop to serve (no application, or another thread), work runs right here.
-void awayFromTheWindow(const std::function<void()>& work)
+// Asked to block, or without an event loop to serve (no application, or another thread), work
+// runs right here.
+void awayFromTheWindow(const std::function<void()>& work, WhileWaiting waiting)
 {
     QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread()) {
+    if (waiting == WhileWaiting::Block || !app || QThread::currentThread() != app->thread()) {
         work();
         return;
     }
@@ -60,7 +61,8 @@ void awayFromTheWindow(const std::function<void()>& work)
 }
 }
 
-SchedulerTalk talkToScheduler(const std::function<void(SchedulerLink& link)>& talk, QString* reason)
+SchedulerTalk talkToScheduler(
+    const std::function<void(SchedulerLink& link)>& talk, QString* reason, WhileWaiting waiting)
 {
     // The server, port and encryption are read here: a server set with cupsSetServer belongs to
     // the thread that set it, and the talk runs in another.
@@ -69,25 +71,27 @@ SchedulerTalk talkToScheduler(const std::function<void(SchedulerLink& link)>& ta
     const http_encryption_t encryption = cupsEncryption();
     SchedulerTalk outcome = SchedulerTalk::Done;
     QString why;
-    awayFromTheWindow([&] {
-        QElapsedTimer clock;
-        clock.start();
-        http_t* http = httpConnect2(server.constData(), port, nullptr, AF_UNSPEC, encryption, 1,
-            schedulerTimeLimitMs, nullptr);
-        if (!http) {
-            outcome = clock.elapsed() >= schedulerTimeLimitMs ? SchedulerTalk::Silent
-                                                              : SchedulerTalk::Unreachable;
-            why = QString::fromUtf8(cupsLastErrorString());
-            return;
-        }
-        {
-            SchedulerLink link(http);
-            talk(link);
-            if (link.silent())
-                outcome = SchedulerTalk::Silent;
-        }
-        httpClose(http);
-    });
+    awayFromTheWindow(
+        [&] {
+            QElapsedTimer clock;
+            clock.start();
+            http_t* http = httpConnect2(server.constData(), port, nullptr, AF_UNSPEC, encryption, 1,
+                schedulerTimeLimitMs, nullptr);
+            if (!http) {
+                outcome = clock.elapsed() >= schedulerTimeLimitMs ? SchedulerTalk::Silent
+                                                                  : SchedulerTalk::Unreachable;
+                why = QString::fromUtf8(cupsLastErrorString());
+                return;
+            }
+            {
+                SchedulerLink link(http);
+                talk(link);
+                if (link.silent())
+                    outcome = SchedulerTalk::Silent;
+            }
+            httpClose(http);
+        },
+        waiting);
     if (reason)
         *reason = outcome == SchedulerTalk::Silent ? printSystemSilentText() : why;
     return outcome;

@@ -39,10 +39,16 @@ private:
     bool m_silent = false;
 };
 
+// Whether the window's events are served while the talk waits.
+enum class WhileWaiting {
+    ServeEvents, // all but user input, so that the window keeps repainting
+    Block, // for a talk from inside a window's own show or paint, which must not run again
+};
+
 // Runs talk on a connection of its own to the scheduler that CUPS_SERVER (or the client
-// configuration) names. The talk runs in a worker thread while this thread serves its events
-// except user input, so that the window keeps repainting; talk must not touch widgets, and reads
-// cupsLastErrorString() itself (it is kept per thread). When the connection cannot be made within
-// the time limit, talk is not run and reason (when given) says why.
-SchedulerTalk talkToScheduler(
-    const std::function<void(SchedulerLink& link)>& talk, QString* reason = nullptr);
+// configuration) names. The talk runs in a worker thread while this thread waits as asked; talk
+// must not touch widgets, and reads cupsLastErrorString() itself (it is kept per thread). When
+// the connection cannot be made within the time limit, talk is not run and reason (when given)
+// says why.
+SchedulerTalk talkToScheduler(const std::function<void(SchedulerLink& link)>& talk,
+    QString* reason = nullptr, WhileWaiting waiting = WhileWaiting::ServeEvents);
