@@ -206,6 +206,8 @@ TEST_F(SpoolTest, FailuresAreShownLoggedAndNeverCountAsPrinted)
     EXPECT_TRUE(logText().contains("Error[12]: Nothing was printed"));
 
     // The scheduler down: the queue cannot be reached, and nothing counts as printed.
+    QDir().mkpath(tempPath("tmp"));
+    useTemporaryFolder(tempPath("tmp"));
     cupsSetServer(QFile::encodeName(tempPath("no-scheduler.sock")).constData());
     PrintTarget queue = fileTarget(QString(), 210000, 297000, QPageLayout::Portrait);
     queue.queue = "Office";
@@ -215,9 +217,7 @@ TEST_F(SpoolTest, FailuresAreShownLoggedAndNeverCountAsPrinted)
     EXPECT_TRUE(prompt.boxes[1].text.startsWith(
         "Nothing was printed on \"Office\".\nThe printer does not exist or cannot be reached"))
         << prompt.boxes[1].text.toStdString();
-    EXPECT_TRUE(QDir(QDir::tempPath())
-                    .entryList({ ".vintor-print-*" }, QDir::Files | QDir::Hidden)
-                    .isEmpty());
+    EXPECT_TRUE(spoolDocumentsIn(tempPath("tmp")).isEmpty());
 
     // A page that fails to draw ends the document with its message, and nothing is written.
     const PrintTarget file
