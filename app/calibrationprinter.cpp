@@ -1,6 +1,7 @@
 #include "calibrationprinter.h"
 
 #include "currentprinter.h"
+#include "job.h"
 #include "mainwindow.h"
 #include "programvalues.h"
 #include "spool.h"
@@ -29,6 +30,10 @@ CalibrationPrinter currentCalibrationPrinter()
     p.name = [] { return currentPrinterName(); };
     p.isPrinting = [] { return FormMAIN && FormMAIN->isPrinting(); };
     p.printPage = [](const std::function<void(const PrinterDescription&)>& draw) {
+        // Like every print, the page takes the current template's orientation.
+        if (CURRENTJOB && CURRENTJOB->TEMPLATEEXISTS())
+            setCurrentPrinterOrientation(
+                CURRENTJOB->TEMPLATE().LANDSCAPE ? QPageLayout::Landscape : QPageLayout::Portrait);
         const QString queue = currentPrinterName();
         const QSize paper = defaultPaper(queue);
         PrintTarget target

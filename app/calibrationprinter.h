@@ -20,6 +20,7 @@ struct CalibrationPrinter {
     std::function<bool(const std::function<void(const PrinterDescription&)>& draw)> printPage;
 };
 
-// The program's current printer, in the orientation it has, on its own default paper (A4 when it
-// names none), through the program's spool.
+// The program's current printer, in the current template's orientation (the orientation it has
+// when there is no template), on its own default paper (A4 when it names none), through the
+// program's spool.
 CalibrationPrinter currentCalibrationPrinter();

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+#include <vector>
+
 // The program-wide current printer. Qt keeps none, yet the print command, the printer set-up and
 // the calibration must all mean the same printer, since its name is the key under which its
 // calibration is stored: the CUPS queue chosen last in the print or the set-up dialog, else the
@@ -53,6 +56,9 @@ struct PrintTarget {
     // here), and whether the queue collates them.
     qint32 copies = 1;
     bool collate = false;
+    // Further job options that the queue carries out itself (two-sided printing, pages per sheet,
+    // the printer's own settings), as CUPS option names and values.
+    std::vector<std::pair<QByteArray, QByteArray>> jobOptions;
     // The job's name in the queue.
     QString title;
     // Why nothing can be printed to the target, found out while making it (a scheduler that does

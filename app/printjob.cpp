@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QStatusBar>
 
@@ -32,21 +33,57 @@ QPageLayout::Orientation orientationOf(const TTEMPLATE& paper)
     return paper.LANDSCAPE ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
 
+// Where the print dialog leaves the job options that CUPS carries out (pages per sheet, the page
+// list, odd or even pages, the printer's own settings): a list of names and values in a property of
+// the printer's engine.
+constexpr auto cupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+QStringList cupsOptions(const QPrinter& printer)
+{
+    return printer.printEngine()->property(cupsOptionsKey).toStringList();
+}
+
+QString cupsOption(const QStringList& options, const QString& name)
+{
+    for (qsizetype i = 0; i + 1 < options.size(); i += 2)
+        if (options[i] == name)
+            return options[i + 1];
+    return {};
+}
+
 // Puts the print dialog's printer on the current printer, keeping the copy count, the collate
-// choice and the orientation, which a change of queue would reset. A file choice stays as it is.
+// choice and the orientation, which a change of queue would reset. The dialog then opens on it,
+// also after a print to a file.
 void followCurrentPrinter(QPrinter& printer)
 {
     const QString current = currentPrinterName();
-    if (printer.outputFormat() != QPrinter::NativeFormat || current.isEmpty()
-        || printer.printerName() == current)
+    if (current.isEmpty()
+        || (printer.outputFormat() == QPrinter::NativeFormat && printer.printerName() == current))
         return;
     const int copies = printer.copyCount();
     const bool collate = printer.collateCopies();
     const QPageLayout::Orientation orientation = printer.pageLayout().orientation();
+    printer.setOutputFormat(QPrinter::NativeFormat);
     printer.setPrinterName(current);
     printer.setCopyCount(copies);
     printer.setCollateCopies(collate);
     printer.setPageOrientation(orientation);
+}
+
+// The pages of a CUPS page list ("1-3,5"), in its order; false when it is not one.
+bool parsePageList(const QString& text, QList<QPair<qint32, qint32>>& ranges)
+{
+    for (const QString& item : text.split(u',')) {
+        const QStringList ends = item.trimmed().split(u'-');
+        bool firstOk = false, lastOk = false;
+        const qint32 first = ends.value(0).trimmed().toInt(&firstOk);
+        const qint32 last = ends.size() == 2 ? ends[1].trimmed().toInt(&lastOk) : first;
+        if (!firstOk || (ends.size() == 2 && !lastOk) || ends.size() > 2 || first < 1
+            || last < first)
+            return false;
+        ranges.append({ first, last });
+    }
+    return !ranges.isEmpty();
 }
 
 void reportFailure(const QString& message)
@@ -120,14 +157,76 @@ QPrinter& PrintCommands::printer()
 
 QPrintDialog& PrintCommands::PrintDialog1()
 {
-    if (!m_printDialog) {
-        m_printDialog = new QPrintDialog(&printer(), &m_window);
-        m_printDialog->setObjectName(QStringLiteral("PrintDialog1"));
-        m_printDialog->setOptions(QAbstractPrintDialog::PrintToFile
-            | QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCollateCopies
-            | QAbstractPrintDialog::PrintShowPageSize);
-    }
+    if (!m_printDialog)
+        freshPrintDialog();
     return *m_printDialog;
+}
+
+void PrintCommands::freshPrintDialog()
+{
+    delete m_printDialog;
+    m_printDialog = new QPrintDialog(&printer(), &m_window);
+    m_printDialog->setObjectName(QStringLiteral("PrintDialog1"));
+    m_printDialog->setOptions(QAbstractPrintDialog::PrintToFile
+        | QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCollateCopies
+        | QAbstractPrintDialog::PrintShowPageSize);
+}
+
+QList<qint32> PrintCommands::chosenPages(
+    const QPrinter& printer, qint32 fromPage, qint32 toPage, qint32 maxPage)
+{
+    const QStringList options = cupsOptions(printer);
+    QList<QPair<qint32, qint32>> ranges;
+    if (!parsePageList(cupsOption(options, QStringLiteral("page-ranges")), ranges)) {
+        ranges.clear();
+        ranges.append({ fromPage, toPage });
+    }
+    // The dialog states odd and even relative to the first page of a From/To range, as CUPS counts
+    // the pages of the document it gets; the user meant the job's own page numbers.
+    QString set = cupsOption(options, QStringLiteral("page-set"));
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() % 2 == 0) {
+        if (set == QStringLiteral("odd"))
+            set = QStringLiteral("even");
+        else if (set == QStringLiteral("even"))
+            set = QStringLiteral("odd");
+    }
+    QList<qint32> pages;
+    for (const auto& [first, last] : ranges) {
+        for (qint32 page = std::max(first, 1); page <= std::min(last, maxPage); ++page) {
+            if ((set == QStringLiteral("odd") && page % 2 == 0)
+                || (set == QStringLiteral("even") && page % 2 != 0))
+                continue;
+            pages.append(page);
+        }
+    }
+    if (printer.pageOrder() == QPrinter::LastPageFirst)
+        std::reverse(pages.begin(), pages.end());
+    return pages;
+}
+
+std::vector<std::pair<QByteArray, QByteArray>> PrintCommands::queueOptions(const QPrinter& printer)
+{
+    // The program draws exactly the chosen pages in their order, and the spool sets copies,
+    // collation, paper and orientation itself.
+    static const QStringList doneHere { QStringLiteral("page-ranges"), QStringLiteral("page-set"),
+        QStringLiteral("outputorder"), QStringLiteral("copies"), QStringLiteral("collate"),
+        QStringLiteral("media"), QStringLiteral("orientation-requested"),
+        QStringLiteral("landscape"), QStringLiteral("sides") };
+    std::vector<std::pair<QByteArray, QByteArray>> options;
+    const QStringList chosen = cupsOptions(printer);
+    for (qsizetype i = 0; i + 1 < chosen.size(); i += 2) {
+        if (chosen[i].isEmpty() || chosen[i + 1].isEmpty() || doneHere.contains(chosen[i]))
+            continue;
+        options.emplace_back(chosen[i].toUtf8(), chosen[i + 1].toUtf8());
+    }
+    const char* sides = "one-sided";
+    if (printer.duplex() == QPrinter::DuplexShortSide)
+        sides = "two-sided-short-edge";
+    else if (printer.duplex() == QPrinter::DuplexLongSide
+        || printer.duplex() == QPrinter::DuplexAuto)
+        sides = "two-sided-long-edge";
+    options.emplace_back("sides", sides);
+    return options;
 }
 
 TPrinterSetupDialog& PrintCommands::PrinterSetupDialog1()
@@ -199,7 +298,6 @@ void PrintCommands::PRINTJOBClick(const QString& senderName)
 
     const QPageLayout::Orientation orientation = orientationOf(paper);
     setCurrentPrinterOrientation(orientation);
-    printer().setPageOrientation(orientation);
 
     qint32 fromPage = 1;
     qint32 toPage = 1;
@@ -216,12 +314,18 @@ void PrintCommands::PRINTJOBClick(const QString& senderName)
     }
 
     PrintTarget target;
+    QList<qint32> pages { 1 };
     if (jobPrint) {
         if (printers.names.isEmpty())
             prompt().information(noPrinterText());
-        QPrintDialog& dialog = PrintDialog1();
-        // A queue chosen in the set-up dialog is the one the print dialog starts with.
+        // A new dialog every time: one made once keeps the printer and the page layout of its
+        // first showing and puts them back into the printer when Print is pressed. Choices that
+        // the queue carries out are the dialog's to set afresh, not leftovers of the last print.
+        printer().printEngine()->setProperty(cupsOptionsKey, QStringList());
         followCurrentPrinter(printer());
+        printer().setPageOrientation(orientation);
+        freshPrintDialog();
+        QPrintDialog& dialog = PrintDialog1();
         dialog.setMinMax(1, maxPage);
         printer().setPrintRange(QPrinter::AllPages);
         printer().setFromTo(fromPage, toPage);
@@ -231,11 +335,18 @@ void PrintCommands::PRINTJOBClick(const QString& senderName)
             fromPage = std::clamp(printer().fromPage(), 1, maxPage);
             toPage = std::clamp(printer().toPage(), fromPage, maxPage);
         }
+        pages = chosenPages(printer(), fromPage, toPage, maxPage);
+        if (pages.isEmpty()) {
+            prompt().information(QStringLiteral("The chosen pages are not in this job."));
+            return;
+        }
         QString reason;
         if (!chosenTarget(target, reason)) {
             prompt().error(reason);
             return;
         }
+        if (target.outputFile.isEmpty())
+            target.jobOptions = queueOptions(printer());
         setCurrentPrinterOrientation(target.layout.orientation());
     } else {
         target = printerTarget(QString(), paper.PAPERMUWIDTH, paper.PAPERMUHEIGHT, orientation);
@@ -245,8 +356,8 @@ void PrintCommands::PRINTJOBClick(const QString& senderName)
         }
     }
 
-    // Collated copies are printed by the program, one document holding the range once per copy;
-    // otherwise the queue makes the copies of each page.
+    // Collated copies are printed by the program, one document holding the chosen pages once per
+    // copy; otherwise the queue makes the copies of each page.
     qint32 copies = 1;
     const bool handedCopies = jobPrint && printer().collateCopies() && printer().copyCount() > 1;
     if (handedCopies) {
@@ -279,14 +390,14 @@ void PrintCommands::PRINTJOBClick(const QString& senderName)
             if (!document->isPrinting())
                 prompt().information(QStringLiteral("Not printing?"));
             context.CANVAS = document->description().canvas;
-            const qint32 pages = saturate32(qint64(toPage - fromPage + 1) * copies);
+            const qint32 count = saturate32(qint64(pages.size()) * copies);
             qint32 drawn = 0;
             for (qint32 copy = 0; copy < copies && !aborted; ++copy) {
-                for (qint32 page = fromPage - 1; page <= toPage - 1 && !aborted; ++page) {
-                    showProgress(++drawn, pages);
+                for (qsizetype i = 0; i < pages.size() && !aborted; ++i) {
+                    showProgress(++drawn, count);
                     context.STARTINDEX = job.DATAINFO().STARTLABNUM - 1;
                     context.REPEATCOUNT = job.DATAINFO().RepeatLabelNum;
-                    context.PAGEINDEX = page;
+                    context.PAGEINDEX = pages[i] - 1;
                     job.PRINT(context);
                     if (!context.errorText.isEmpty()) {
                         // What was drawn so far is discarded: no half document reaches the queue.
@@ -295,7 +406,7 @@ void PrintCommands::PRINTJOBClick(const QString& senderName)
                         aborted = true;
                         break;
                     }
-                    if (copy < copies - 1 || page < toPage - 1)
+                    if (copy < copies - 1 || i < pages.size() - 1)
                         document->newPage();
                     if (globals().PRINTABORT) {
                         document->abortDoc();

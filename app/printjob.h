@@ -2,10 +2,14 @@
 
 #include "spool.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QLabel;
 class QPrintDialog;
@@ -14,9 +18,10 @@ class QWidget;
 class TFormMAIN;
 class TPrinterSetupDialog;
 
-// The print and printer set-up commands of the main window, with the dialogs they keep for the
-// window's life: the print dialog's printer holds the queue, the copy count and the collate choice
-// from one print to the next.
+// The print and printer set-up commands of the main window. The printer behind the print dialog
+// keeps the copy count and the collate choice from one print to the next; the dialog itself is
+// made afresh for every print, so that it opens on the current printer in the template's
+// orientation instead of on what it showed the first time.
 class PrintCommands {
 public:
     // The most pages one document may hold.
@@ -36,8 +41,19 @@ public:
     bool isPrinting() const;
 
     QPrinter& printer();
+    // The print dialog of the latest job print (made when there was none).
     QPrintDialog& PrintDialog1();
     TPrinterSetupDialog& PrinterSetupDialog1();
+
+    // The pages (1-based) that the print dialog's choice on printer asks for, once, in the order
+    // they are printed: the page list, else fromPage to toPage; of those only the odd or the even
+    // pages when asked; reversed when asked. Pages above maxPage are left out.
+    static QList<qint32> chosenPages(
+        const QPrinter& printer, qint32 fromPage, qint32 toPage, qint32 maxPage);
+    // The job options of the dialog's choice on printer that the queue carries out itself: the
+    // two-sided choice, pages per sheet and the printer's own settings. What the program does
+    // itself (pages, their order, copies, paper, orientation) is left out.
+    static std::vector<std::pair<QByteArray, QByteArray>> queueOptions(const QPrinter& printer);
 
     // The message of error 10 for a job of pages pages.
     static QString tooManyPagesMessage(qint32 pages);
@@ -46,6 +62,8 @@ public:
 
 private:
     class Busy;
+    // Replaces the print dialog by a new one over printer(), which starts from the printer's state.
+    void freshPrintDialog();
     // The document's target from the print dialog's choice (a queue or a file); false with the
     // reason when it names neither.
     bool chosenTarget(PrintTarget& target, QString& reason) const;

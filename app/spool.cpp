@@ -421,6 +421,8 @@ bool Spool::submit(const QString& pdfPath)
     count = cupsAddOption("media", media.constData(), count, &options);
     count = cupsAddOption("orientation-requested",
         m_target.layout.orientation() == QPageLayout::Landscape ? "4" : "3", count, &options);
+    for (const auto& [name, value] : m_target.jobOptions)
+        count = cupsAddOption(name.constData(), value.constData(), count, &options);
     const QByteArray file = QFile::encodeName(pdfPath);
     const QByteArray title
         = (m_target.title.isEmpty() ? QCoreApplication::applicationName() : m_target.title)

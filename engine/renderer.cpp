@@ -4,7 +4,8 @@
 // offsets and scales (Round, halves to even); text is fitted in device pixels by measuring it in
 // the canvas's current font. Two passes over the sheet: first the pictures and borders of the
 // positions that hold a record, then the outlines, the numbered placeholders and the record text,
-// so that no picture or border ever covers an outline or a text of the sheet.
+// so that no picture or border ever covers an outline or a text of the sheet. On the printer the
+// outlines are drawn after the whole second pass, so that no white text box covers one either.
 //
 // Values from files are trusted only as far as arithmetic goes: every micrometre sum and pixel
 // product is computed in 64 bits or long double and saturated into 32 bits, a picture placement
@@ -118,6 +119,14 @@ public:
         for (qint32 r = 0; r < down; ++r)
             for (qint32 c = 0; c < across; ++c)
                 secondPass(r, c);
+        // On the printer the outlines come last: a placeholder's white box, or a neighbour's, lies
+        // inside the outlines at the document's resolution but may reach over them once a printer
+        // or a viewer rasterises the page coarser.
+        if (m_context.SHOWTEMPLATE && m_context.TOPRINTER) {
+            for (qint32 r = 0; r < down; ++r)
+                for (qint32 c = 0; c < across; ++c)
+                    drawOutline(position(r, c, false, false).box);
+        }
     }
 
 private:
@@ -199,16 +208,8 @@ private:
             return;
         const Position p = position(r, c, showLabels, showLabels);
         const PixelRect& b = p.box;
-        if (showTemplate) {
-            CanvasPen pen = m_canvas.pen();
-            pen.color = clBlack;
-            pen.width = 1;
-            m_canvas.setPen(pen);
-            const qint32 right = saturate32(qint64(b.right) - 1);
-            const qint32 bottom = saturate32(qint64(b.bottom) - 1);
-            m_canvas.polyline({ { b.left, b.top }, { right, b.top }, { right, bottom },
-                { b.left, bottom }, { b.left, b.top } });
-        }
+        if (showTemplate && !m_context.TOPRINTER)
+            drawOutline(b);
         const PixelRect textBox { saturate32(qint64(b.left) + 1), saturate32(qint64(b.top) + 1),
             saturate32(qint64(b.right) - 2), saturate32(qint64(b.bottom) - 2) };
         // Too narrow to hold a character: nothing to place, and nothing to measure against.
@@ -218,6 +219,21 @@ private:
             drawRecordText(textBox, p.lines);
         else if (showTemplate)
             drawPlaceholder(textBox, p.index);
+    }
+
+    // A label's outline, black. On the printer it is the thinnest line the device draws, which is
+    // one pixel of whatever prints or rasterises the page: a pen of one pixel at the document's
+    // resolution would be a quarter pixel at 300 dpi, and some rasterisers drop it.
+    void drawOutline(const PixelRect& b)
+    {
+        CanvasPen pen = m_canvas.pen();
+        pen.color = clBlack;
+        pen.width = m_context.TOPRINTER ? 0 : 1;
+        m_canvas.setPen(pen);
+        const qint32 right = saturate32(qint64(b.right) - 1);
+        const qint32 bottom = saturate32(qint64(b.bottom) - 1);
+        m_canvas.polyline({ { b.left, b.top }, { right, b.top }, { right, bottom },
+            { b.left, bottom }, { b.left, b.top } });
     }
 
     // The picture placed in the label box by the format's picture settings, then copied stretched

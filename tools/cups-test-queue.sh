@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
-# A private CUPS scheduler with one cups-pdf queue, for the print tests. It never touches the
+# A private CUPS scheduler with two cups-pdf queues, for the print tests. It never touches the
 # machine's own scheduler: its configuration, spool, logs and socket all live in the folder given,
 # and it listens on that folder's socket only.
 #
-#   tools/cups-test-queue.sh start DIR   start the scheduler, add queue "PDF" (the default), wait
-#                                        until it runs; prints the environment to use it
+#   tools/cups-test-queue.sh start DIR   start the scheduler, add queue "PDF" (the default) and
+#                                        queue "PDF2", wait until it runs; prints the environment
 #   tools/cups-test-queue.sh stop DIR    stop it by its process id and remove what it wrote
 #   tools/cups-test-queue.sh env DIR     print the environment again
 #
 # The environment: CUPS_SERVER (the socket; libcups, lp, lpstat and the program all use it),
 # VINTOR_TEST_QUEUE (the queue's name) and VINTOR_TEST_QUEUE_OUT (the folder where cups-pdf writes
-# each job as job_<id>-<title>.pdf). Needs root (cups-pdf's backend runs as root), cupsd, lpadmin
-# and printer-driver-cups-pdf. When it cannot run here, start says why and exits 0 without a
-# scheduler, and the print tests skip.
+# each job as job_<id>-<title>.pdf), and VINTOR_TEST_QUEUE2 and VINTOR_TEST_QUEUE2_OUT for the
+# second queue, which writes into a folder of its own. Needs root (cups-pdf's backend runs as
+# root), cupsd, lpadmin and printer-driver-cups-pdf. When it cannot run here, start says why and
+# exits 0 without a scheduler, and the print tests skip.
 set -euo pipefail
 
 cmd=${1:-}
@@ -23,15 +24,19 @@ if [ -z "$cmd" ] || [ -z "$dir" ]; then
 fi
 dir=$(realpath -m "$dir")
 queue=PDF
+queue2=PDF2
 # cups-pdf reads /etc/cups/cups-pdf-<instance>.conf for the URI cups-pdf:/<instance>; the instance
 # is named after the folder, so that several scheduler folders never share an output folder.
 instance=vintortest$(printf '%s' "$dir" | md5sum | cut -c1-10)
 instance_conf=/etc/cups/cups-pdf-$instance.conf
+instance2_conf=/etc/cups/cups-pdf-${instance}b.conf
 
 print_env() {
   echo "CUPS_SERVER=$dir/cups.sock"
   echo "VINTOR_TEST_QUEUE=$queue"
   echo "VINTOR_TEST_QUEUE_OUT=$dir/out"
+  echo "VINTOR_TEST_QUEUE2=$queue2"
+  echo "VINTOR_TEST_QUEUE2_OUT=$dir/out2"
 }
 
 cannot_run() {
@@ -52,7 +57,7 @@ stop() {
     fi
     rm -f "$dir/cupsd.pid"
   fi
-  rm -f "$instance_conf"
+  rm -f "$instance_conf" "$instance2_conf"
 }
 
 start() {
@@ -69,7 +74,7 @@ start() {
 
   stop
   rm -rf "$dir"
-  mkdir -p "$dir"/{etc/ppd,spool/tmp,cache,state,log,out,pdfspool,gstmp}
+  mkdir -p "$dir"/{etc/ppd,spool/tmp,cache,state,log,out,out2,pdfspool,gstmp}
   # Filters run as the scheduler's user lp; they need to reach their temporary files.
   chmod 0755 "$dir" "$dir"/etc "$dir"/log "$dir"/cache "$dir"/state
   chmod 1777 "$dir"/spool/tmp "$dir"/gstmp "$dir"/pdfspool
@@ -122,6 +127,16 @@ Label 1
 UserUMask 0000
 Grp root
 CONF
+  cat >"$instance2_conf" <<CONF
+Out $dir/out2
+Spool $dir/pdfspool
+GSTmp $dir/gstmp
+Log $dir/log
+AnonDirName $dir/out2
+Label 1
+UserUMask 0000
+Grp root
+CONF
 
   /usr/sbin/cupsd -f -c "$dir/etc/cupsd.conf" -s "$dir/etc/cups-files.conf" \
     >"$dir/log/cupsd.out" 2>&1 </dev/null &
@@ -143,6 +158,7 @@ CONF
     cannot_run "the scheduler does not answer"
   fi
   lpadmin -p "$queue" -E -v "cups-pdf:/$instance" -P "$ppd" -o pdftops-renderer-default=pdftocairo
+  lpadmin -p "$queue2" -E -v "cups-pdf:/${instance}b" -P "$ppd" -o pdftops-renderer-default=pdftocairo
   lpadmin -d "$queue"
   print_env
 }
