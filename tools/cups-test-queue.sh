@@ -158,7 +158,16 @@ CONF
     cannot_run "the scheduler does not answer"
   fi
   lpadmin -p "$queue" -E -v "cups-pdf:/$instance" -P "$ppd" -o pdftops-renderer-default=pdftocairo
-  lpadmin -p "$queue2" -E -v "cups-pdf:/${instance}b" -P "$ppd" -o pdftops-renderer-default=pdftocairo
+  # The second queue also offers two-sided printing, so that the print dialog lets a test choose it.
+  sed 's/^\*CloseGroup: General/*OpenUI *Duplex\/2-Sided Printing: PickOne\
+*DefaultDuplex: None\
+*Duplex None\/Off: ""\
+*Duplex DuplexNoTumble\/Long Edge: ""\
+*Duplex DuplexTumble\/Short Edge: ""\
+*CloseUI: *Duplex\
+&/' "$ppd" >"$dir/etc/ppd-two-sided.ppd"
+  lpadmin -p "$queue2" -E -v "cups-pdf:/${instance}b" -P "$dir/etc/ppd-two-sided.ppd" \
+    -o pdftops-renderer-default=pdftocairo
   lpadmin -d "$queue"
   print_env
 }

@@ -6,6 +6,7 @@ if(TARGET vintor_app)
   add_executable(print_tests ${print_test_sources})
   target_link_libraries(print_tests PRIVATE test_main_widgets vintor_app)
   target_include_directories(print_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../app)
+  target_compile_definitions(print_tests PRIVATE VINTOR_EXAMPLES="${PROJECT_SOURCE_DIR}/examples")
 
   # One scheduler folder per build folder, so that builds side by side never share a queue.
   string(MD5 build_hash "${CMAKE_BINARY_DIR}")
