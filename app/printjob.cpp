@@ -38,11 +38,6 @@ QPageLayout::Orientation orientationOf(const TTEMPLATE& paper)
 // the printer's engine.
 constexpr auto cupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
-QStringList cupsOptions(const QPrinter& printer)
-{
-    return printer.printEngine()->property(cupsOptionsKey).toStringList();
-}
-
 QString cupsOption(const QStringList& options, const QString& name)
 {
     for (qsizetype i = 0; i + 1 < options.size(); i += 2)
@@ -172,10 +167,14 @@ void PrintCommands::freshPrintDialog()
         | QAbstractPrintDialog::PrintShowPageSize);
 }
 
-QList<qint32> PrintCommands::chosenPages(
-    const QPrinter& printer, qint32 fromPage, qint32 toPage, qint32 maxPage)
+QStringList PrintCommands::dialogOptions(const QPrinter& printer)
 {
-    const QStringList options = cupsOptions(printer);
+    return printer.printEngine()->property(cupsOptionsKey).toStringList();
+}
+
+QList<qint32> PrintCommands::chosenPages(const QPrinter& printer, const QStringList& options,
+    qint32 fromPage, qint32 toPage, qint32 maxPage)
+{
     QList<QPair<qint32, qint32>> ranges;
     if (!parsePageList(cupsOption(options, QStringLiteral("page-ranges")), ranges)) {
         ranges.clear();
@@ -204,7 +203,8 @@ QList<qint32> PrintCommands::chosenPages(
     return pages;
 }
 
-std::vector<std::pair<QByteArray, QByteArray>> PrintCommands::queueOptions(const QPrinter& printer)
+std::vector<std::pair<QByteArray, QByteArray>> PrintCommands::queueOptions(
+    const QPrinter& printer, const QStringList& chosen)
 {
     // The program draws exactly the chosen pages in their order, and the spool sets copies,
     // collation, paper and orientation itself.
@@ -213,7 +213,6 @@ std::vector<std::pair<QByteArray, QByteArray>> PrintCommands::queueOptions(const
         QStringLiteral("media"), QStringLiteral("orientation-requested"),
         QStringLiteral("landscape"), QStringLiteral("sides") };
     std::vector<std::pair<QByteArray, QByteArray>> options;
-    const QStringList chosen = cupsOptions(printer);
     for (qsizetype i = 0; i + 1 < chosen.size(); i += 2) {
         if (chosen[i].isEmpty() || chosen[i + 1].isEmpty() || doneHere.contains(chosen[i]))
             continue;
@@ -335,7 +334,8 @@ void PrintCommands::PRINTJOBClick(const QString& senderName)
             fromPage = std::clamp(printer().fromPage(), 1, maxPage);
             toPage = std::clamp(printer().toPage(), fromPage, maxPage);
         }
-        pages = chosenPages(printer(), fromPage, toPage, maxPage);
+        const QStringList options = dialogOptions(printer());
+        pages = chosenPages(printer(), options, fromPage, toPage, maxPage);
         if (pages.isEmpty()) {
             prompt().information(QStringLiteral("The chosen pages are not in this job."));
             return;
@@ -346,7 +346,7 @@ void PrintCommands::PRINTJOBClick(const QString& senderName)
             return;
         }
         if (target.outputFile.isEmpty())
-            target.jobOptions = queueOptions(printer());
+            target.jobOptions = queueOptions(printer(), options);
         setCurrentPrinterOrientation(target.layout.orientation());
     } else {
         target = printerTarget(QString(), paper.PAPERMUWIDTH, paper.PAPERMUHEIGHT, orientation);

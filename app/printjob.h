@@ -45,15 +45,19 @@ public:
     QPrintDialog& PrintDialog1();
     TPrinterSetupDialog& PrinterSetupDialog1();
 
-    // The pages (1-based) that the print dialog's choice on printer asks for, once, in the order
-    // they are printed: the page list, else fromPage to toPage; of those only the odd or the even
-    // pages when asked; reversed when asked. Pages above maxPage are left out.
-    static QList<qint32> chosenPages(
-        const QPrinter& printer, qint32 fromPage, qint32 toPage, qint32 maxPage);
-    // The job options of the dialog's choice on printer that the queue carries out itself: the
-    // two-sided choice, pages per sheet and the printer's own settings. What the program does
-    // itself (pages, their order, copies, paper, orientation) is left out.
-    static std::vector<std::pair<QByteArray, QByteArray>> queueOptions(const QPrinter& printer);
+    // The job options that the print dialog leaves in its printer for CUPS to carry out (pages per
+    // sheet, a page list, odd or even pages, the printer's own settings), as names and values.
+    static QStringList dialogOptions(const QPrinter& printer);
+    // The pages (1-based) that the print dialog's choice asks for, once, in the order they are
+    // printed: the page list of options, else fromPage to toPage; of those only the odd or the
+    // even pages when asked; reversed when printer says so. Pages above maxPage are left out.
+    static QList<qint32> chosenPages(const QPrinter& printer, const QStringList& options,
+        qint32 fromPage, qint32 toPage, qint32 maxPage);
+    // The job options of the dialog's choice that the queue carries out itself: the two-sided
+    // choice of printer and the options but those that the program does itself (pages, their
+    // order, copies, paper, orientation).
+    static std::vector<std::pair<QByteArray, QByteArray>> queueOptions(
+        const QPrinter& printer, const QStringList& options);
 
     // The message of error 10 for a job of pages pages.
     static QString tooManyPagesMessage(qint32 pages);

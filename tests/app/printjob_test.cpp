@@ -31,6 +31,8 @@ struct Recorded {
     QStringList events;
     std::vector<PrintTarget> targets;
     std::vector<int> dialogCopiesAtPages;
+    // What was drawn on the last page.
+    std::vector<RecordingCanvas::Call> lastPage;
     bool beginPrints = true;
     bool beginSucceeds = true;
     QString endError;
@@ -96,6 +98,7 @@ private:
             } else if (page == "-")
                 page = "T";
         m_r.events << page;
+        m_r.lastPage = m_canvas.drawing();
         m_canvas.clear();
         if (FormMAIN)
             m_r.dialogCopiesAtPages.push_back(FormMAIN->printCommands().printer().copyCount());
@@ -497,5 +500,78 @@ TEST_F(PrintCommandTest, SetUpChoiceIsTheCurrentPrinterAndOrientation)
     const PrinterDescription d = currentPrinterDescription();
     EXPECT_EQ(d.name, "Gone");
     EXPECT_EQ(d.resolutionX, 600);
+}
+
+TEST(PrintJobOptions, TheQueueGetsWhatOnlyItCanDo)
+{
+    const QStringList chosen { "number-up", "2", "number-up-layout", "lrtb", "job-billing", "",
+        "job-priority", "50", "page-ranges", "2,4", "page-set", "odd", "copies", "3", "collate",
+        "true", "media", "A5", "landscape", "true", "sides", "two-sided-short-edge" };
+    using Options = std::vector<std::pair<QByteArray, QByteArray>>;
+    // Pages, their set and order, copies, paper and orientation are the program's, the sides
+    // come from the dialog's two-sided choice; an empty value is no choice.
+    QPrinter printer(QPrinter::HighResolution);
+    EXPECT_EQ(PrintCommands::queueOptions(printer, chosen),
+        (Options { { "number-up", "2" }, { "number-up-layout", "lrtb" }, { "job-priority", "50" },
+            { "sides", "one-sided" } }));
+}
+
+TEST(PrintJobOptions, PagesOfTheDialogsChoice)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    struct Case {
+        const char* what;
+        QStringList options;
+        int from, to; // 0: all pages
+        bool reverse;
+        QList<qint32> pages;
+    };
+    const Case cases[] = {
+        { "page list", { "page-ranges", "2,4" }, 0, 0, false, { 2, 4 } },
+        { "list in the order given", { "page-ranges", "5,1-2" }, 0, 0, false, { 5, 1, 2 } },
+        { "list past the last page", { "page-ranges", "4-9,12" }, 0, 0, false, { 4, 5 } },
+        { "list outside the job", { "page-ranges", "7-9" }, 0, 0, false, {} },
+        { "damaged list: the range", { "page-ranges", "2-x" }, 2, 3, false, { 2, 3 } },
+        { "odd", { "page-set", "odd" }, 0, 0, false, { 1, 3, 5 } },
+        // The dialog counts odd and even from the first page of a From/To range.
+        { "odd from an even page", { "page-set", "even" }, 2, 5, false, { 3, 5 } },
+        { "even of a list", { "page-ranges", "1-4", "page-set", "even" }, 0, 0, false, { 2, 4 } },
+        { "reverse", {}, 1, 3, true, { 3, 2, 1 } },
+    };
+    for (const Case& c : cases) {
+        printer.setPrintRange(c.from > 0 ? QPrinter::PageRange : QPrinter::AllPages);
+        printer.setFromTo(c.from, c.to);
+        printer.setPageOrder(c.reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+        EXPECT_EQ(PrintCommands::chosenPages(
+                      printer, c.options, c.from > 0 ? c.from : 1, c.from > 0 ? c.to : 5, 5),
+            c.pages)
+            << c.what;
+    }
+}
+
+TEST_F(PrintCommandTest, TemplatePrintDrawsEveryOutlineOverThePlaceholdersWithTheThinnestLine)
+{
+    makeSheet();
+    TTEMPLATE& t = CURRENTJOB->TEMPLATE();
+    t.NUMACROSS = 2;
+    t.NUMDOWN = 2;
+    t.MUVGAP = 0; // the labels touch
+    t.MULABELWIDTH = 90000;
+    setCurrentPrinterName("Recorder");
+    main->PRINTJOBClick(main->findChild<QAction*>("PRINTTEMPLATE"));
+    ASSERT_EQ(recorded.events, QStringList({ "begin", "T", "end" }));
+    const auto& page = recorded.lastPage;
+    const auto firstOutline = std::find_if(page.begin(), page.end(),
+        [](const auto& c) { return c.kind == RecordingCanvas::Kind::Polyline; });
+    ASSERT_NE(firstOutline, page.end());
+    // Every placeholder box first, then the four outlines, none covered by a later box.
+    EXPECT_EQ(std::count_if(page.begin(), firstOutline,
+                  [](const auto& c) { return c.kind == RecordingCanvas::Kind::TextRect; }),
+        4);
+    EXPECT_EQ(page.end() - firstOutline, 4);
+    for (auto c = firstOutline; c != page.end(); ++c) {
+        EXPECT_EQ(c->kind, RecordingCanvas::Kind::Polyline);
+        EXPECT_EQ(c->pen, (CanvasPen { PenStyle::Solid, 0, clBlack }));
+    }
 }
 }

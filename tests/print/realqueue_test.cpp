@@ -531,7 +531,8 @@ int drawnHundredths(const GreyPage& page, bool across, double at, double a, doub
 struct Step {
     // "print": File > Print, accepted as the dialog opens; "print QUEUE": that queue chosen in the
     // dialog; "setup QUEUE", "setup landscape", "setup portrait": the set-up dialog's choice;
-    // "template": Template > Print; "calibration": the calibration dialog's test page.
+    // "opened landscape", "opened portrait": a template of that orientation opened; "template":
+    // Template > Print; "calibration": the calibration dialog's test page.
     QString command;
     // The queue the document reaches (for "print" also the printer the dialog opens on); empty:
     // the command prints nothing.
@@ -574,6 +575,9 @@ protected:
                 dialog.ButtonOK->click();
             }));
             main->Setupprinter1Click();
+        } else if (words[0] == "opened") {
+            // A template opened from a file brings its own orientation.
+            CURRENTJOB->TEMPLATE().SETLANDSCAPE(words[1] == "landscape");
         } else if (words[0] == "template") {
             main->PRINTJOBClick(main->findChild<QAction*>("PRINTTEMPLATE"));
         } else if (words[0] == "calibration") {
@@ -626,18 +630,18 @@ TEST_P(PrintSequence, EachDocumentReachesTheQueueTheDialogsShowInTheTemplatesOri
         EXPECT_TRUE(prompt.boxes.empty()) << prompt.texts().join("|").toStdString();
         prompt.boxes.clear();
         if (step.command == "print") {
-            EXPECT_EQ(shownQueue, step.queue);
+            EXPECT_EQ(shownQueue.toStdString(), step.queue.toStdString());
             EXPECT_EQ(shownLandscape, step.landscape);
         }
         if (step.command.startsWith("setup PDF")) {
-            EXPECT_EQ(currentPrinterName(), step.command.mid(6));
+            EXPECT_EQ(currentPrinterName().toStdString(), step.command.mid(6).toStdString());
         }
         if (step.queue.isEmpty())
             continue;
-        EXPECT_EQ(currentPrinterName(), step.queue);
+        EXPECT_EQ(currentPrinterName().toStdString(), step.queue.toStdString());
         const auto [arrivedOn, pdf] = nextDocument();
         ASSERT_FALSE(pdf.isEmpty()) << "no document came out of either queue";
-        EXPECT_EQ(arrivedOn, step.queue);
+        EXPECT_EQ(arrivedOn.toStdString(), step.queue.toStdString());
         EXPECT_EQ(printedLandscape(pdf), step.landscape);
         QFile::remove(pdf);
     }
@@ -654,14 +658,18 @@ INSTANTIATE_TEST_SUITE_P(Table, PrintSequence,
                 { "template", "PDF2", false }, { "setup landscape", "", false },
                 { "calibration", "PDF2", true }, { "print PDF", "PDF", true },
                 { "setup portrait", "", false }, { "template", "PDF", false },
-                { "print", "PDF", false } } }),
+                { "print", "PDF", false } } },
+        CommandSequence { "template opened between prints",
+            { { "template", "PDF", false }, { "opened landscape", "", false },
+                { "calibration", "PDF", true }, { "template", "PDF", true },
+                { "print", "PDF", true }, { "opened portrait", "", false },
+                { "calibration", "PDF", false } } }),
     [](const auto& info) {
         QString name = info.param.what;
         return name.replace(QRegularExpression("[^A-Za-z0-9]"), "_").toStdString();
     });
 
-// The user's choices in the print dialog's own controls; a page list also goes through the
-// dialog's text field, from where the dialog hands it on as the job option "page-ranges".
+// The user's choices in the print dialog's own controls.
 struct PageChoice {
     int from = 0, to = 0; // a From/To range; 0: all pages
     QString list; // a page list, as typed
@@ -679,13 +687,11 @@ struct PagesCase {
 
 class PagesAtTheQueue : public RealQueueTest, public ::testing::WithParamInterface<PagesCase> { };
 
-TEST_P(PagesAtTheQueue, ExactlyTheChosenPagesInTheChosenOrder)
+// Answers the print dialog with the choice, made in its own controls.
+ModalExec answerPages(const PageChoice& p)
 {
-    const PagesCase& c = GetParam();
-    loadData(60); // five sheets; sheet n begins with record 12 (n - 1)
-    ScopedModalRun answer(scripted([&](QDialog& d) {
+    return scripted([p](QDialog& d) {
         auto& dialog = dynamic_cast<QPrintDialog&>(d);
-        const PageChoice& p = c.choice;
         if (p.from > 0) {
             dialog.findChild<QRadioButton*>("printRange")->setChecked(true);
             dialog.findChild<QSpinBox*>("from")->setValue(p.from);
@@ -700,23 +706,14 @@ TEST_P(PagesAtTheQueue, ExactlyTheChosenPagesInTheChosenOrder)
             dialog.findChild<QLineEdit*>("pagesLineEdit")->setText(p.list);
         }
         dialog.accept();
-        if (dialog.isVisible() && !p.list.isEmpty()) {
-            // This build of the dialog refuses every typed page list; what it hands on for one
-            // it accepts is the list as a job option.
-            for (QWidget* box : QApplication::topLevelWidgets())
-                if (box->isVisible() && box != &dialog && box->inherits("QMessageBox"))
-                    box->close();
-            dialog.findChild<QRadioButton*>("printAll")->setChecked(true);
-            dialog.accept();
-            dialog.printer()->printEngine()->setProperty(
-                QPrintEngine::PrintEnginePropertyKey(0xfe00),
-                dialog.printer()
-                        ->printEngine()
-                        ->property(QPrintEngine::PrintEnginePropertyKey(0xfe00))
-                        .toStringList()
-                    + QStringList { "page-ranges", p.list });
-        }
-    }));
+    });
+}
+
+TEST_P(PagesAtTheQueue, ExactlyTheChosenPagesInTheChosenOrder)
+{
+    const PagesCase& c = GetParam();
+    loadData(60); // five sheets; sheet n begins with record 12 (n - 1)
+    ScopedModalRun answer(answerPages(c.choice));
     printJob();
     EXPECT_TRUE(prompt.boxes.empty()) << prompt.texts().join("|").toStdString();
     const QStringList out = waitForOutput(1);
@@ -747,6 +744,25 @@ INSTANTIATE_TEST_SUITE_P(Table, PagesAtTheQueue,
         QString name = info.param.what;
         return name.replace(QRegularExpression("[^A-Za-z0-9]"), "_").toStdString();
     });
+
+TEST_F(RealQueueTest, PagesOutsideTheJobPrintNothingAndLeaveNothingForTheNextPrint)
+{
+    loadData(60);
+    const int jobsBefore = jobCount(queue, CUPS_WHICHJOBS_ALL);
+    {
+        ScopedModalRun answer(answerPages({ 0, 0, "7-9", 0, false, 1, false }));
+        printJob();
+    }
+    ASSERT_EQ(prompt.boxes.size(), 1u);
+    EXPECT_EQ(prompt.boxes[0].text.toStdString(), "The chosen pages are not in this job.");
+    EXPECT_EQ(jobCount(queue, CUPS_WHICHJOBS_ALL), jobsBefore);
+    // The next print opens on all pages again.
+    ScopedModalRun answer(answerPages({ 0, 0, "", 0, false, 1, false }));
+    printJob();
+    const QStringList out = waitForOutput(1);
+    ASSERT_EQ(out.size(), 1);
+    EXPECT_EQ(pdfPages(out[0]), 5);
+}
 
 // The print dialog's two-sided choice and pages per sheet reach the scheduler as the job's own
 // attributes. The second queue holds its jobs, so that the scheduler still has them to ask.
