@@ -141,6 +141,11 @@ void showSwitchesInDialog()
 
 bool FNLOADDESKTOP()
 {
+    // The first loader of a start: a settings file that was not read is told of before anything
+    // is restored, once.
+    const QString unread = settingsStore().takeReadError();
+    if (!unread.isEmpty())
+        prompt().error(unread + QStringLiteral("\nThe program starts with its default settings."));
     SoftwareSwitches& s = softwareSwitches();
     s.saveDeskTop = readSwitch(RegKeys::DeskTop, RegKeys::SaveDeskTop);
     showSwitchesInDialog();

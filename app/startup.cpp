@@ -48,8 +48,7 @@ int runVintor(int argc, char** argv)
     QApplication app(argc, argv);
     nameVintorApplication();
     setUpCommon(Program::Vintor);
-    setSettingsStore(
-        std::make_unique<QSettingsStore>(QStringLiteral("Tovex"), QStringLiteral("Vintor")));
+    setSettingsStore(openSettingsStore(QStringLiteral("Tovex"), QStringLiteral("Vintor")));
     globals().programFolder = resolveProgramFolder("VINTOR_HOME");
     removeStalePrintTemporaries(QString());
     if (const QScreen* screen = QGuiApplication::primaryScreen())

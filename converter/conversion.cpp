@@ -113,6 +113,10 @@ void buildLabelText(const CsvTable& table, const QList<int>& order, const QList<
 
 QString saveLabelText(const QString& path, QStringView text)
 {
+    // Nothing is written onto a FIFO, a device or a folder: the new file would take its place.
+    const QString refusal = saveTargetRefusal(path);
+    if (!refusal.isEmpty())
+        return QStringLiteral("Cannot create file \"%1\". %2").arg(path, refusal);
     QString out;
     out.reserve(text.size() + text.size() / 16);
     for (qsizetype i = 0; i < text.size(); ++i) {

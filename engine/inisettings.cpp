@@ -1,5 +1,7 @@
 #include "inisettings.h"
 
+#include "settingsstore.h"
+
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QIODevice>
@@ -464,12 +466,26 @@ private:
 
 bool readIni(QIODevice& device, QSettings::SettingsMap& values)
 {
-    values = iniSettingsValues(device.readAll());
+    // A file larger than any settings file is not read whole; the store does not replace it.
+    const QByteArray bytes = device.read(maxSettingsFileBytes + 1);
+    if (bytes.size() > maxSettingsFileBytes) {
+        values.clear();
+        return false;
+    }
+    values = iniSettingsValues(bytes);
     return true;
 }
 
 bool writeIni(QIODevice& device, const QSettings::SettingsMap& values)
 {
+    // The new file would take the place of what is there: never of a FIFO, a device or a folder.
+    if (const auto* file = qobject_cast<const QFileDevice*>(&device)) {
+        const QString refusal = settingsFileRefusal(file->fileName());
+        if (!refusal.isEmpty()) {
+            recordWrite(device, false, refusal);
+            return false;
+        }
+    }
     const QByteArray bytes = iniSettingsText(values);
     qint64 done = 0;
     while (done < bytes.size()) {

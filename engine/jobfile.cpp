@@ -62,8 +62,13 @@ QByteArray readWholeFile(const QString& path)
 }
 
 // Atomic: the old file stays whole until the new one is completely written.
+// Nothing is written onto a FIFO, a device or a folder: the new file would take the node's place.
 void writeWholeFile(const QString& path, const QByteArray& bytes)
 {
+    const QString refusal = saveTargetRefusal(path);
+    if (!refusal.isEmpty())
+        throw StreamError(QStringLiteral("EFCreateError"),
+            QStringLiteral("Cannot create file %1. %2").arg(path, refusal));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw StreamError(QStringLiteral("EFCreateError"),

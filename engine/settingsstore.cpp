@@ -1,8 +1,26 @@
 #include "settingsstore.h"
 
 #include "inisettings.h"
+#include "regularfile.h"
 
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
+
+#include <functional>
+#include <utility>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#endif
 
 namespace {
 QStringList steps(const QString& key) { return key.split(u'\\', Qt::SkipEmptyParts); }
@@ -144,27 +162,180 @@ QStringList MemorySettingsStore::valueNames(const QString& key) const
 
 // QSettings
 
+QString settingsFileRefusal(const QString& path)
+{
+    const QString refusal = saveTargetRefusal(path);
+    if (!refusal.isEmpty()) {
+        // A path that cannot even be looked at (a file in the way of the folder, no search
+        // right) holds no file to read: the reader finds none, and a write reports why.
+        return QFileInfo(path).exists() ? refusal : QString();
+    }
+    const QFileInfo info(path);
+    if (info.exists() && info.size() > maxSettingsFileBytes)
+        return QStringLiteral("File too large");
+    return {};
+}
+
 namespace {
 QString group(const QString& key) { return steps(key).join(u'/'); }
+
+#ifdef Q_OS_UNIX
+QString systemWords(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+#endif
+
+// The system's words for why the settings file cannot be written, when the settings writer gave
+// none: QSettings gives up before writing when the file is read-only, its folder cannot be made
+// or written, or no file can be made there.
+QString whyNotWritable(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    const QFileInfo info(path);
+    if (info.exists() && ::access(QFile::encodeName(path).constData(), W_OK) != 0)
+        return systemWords(errno);
+    // The nearest folder on the way that exists: the one the file or the missing folders are
+    // made in.
+    QString folder = QFileInfo(info.absoluteFilePath()).absolutePath();
+    struct stat st;
+    while (::stat(QFile::encodeName(folder).constData(), &st) != 0) {
+        if (errno != ENOENT)
+            return systemWords(errno);
+        const QString up = QFileInfo(folder).absolutePath();
+        if (up == folder)
+            break;
+        folder = up;
+    }
+    const QByteArray native = QFile::encodeName(folder);
+    if (::stat(native.constData(), &st) == 0 && !S_ISDIR(st.st_mode))
+        return systemWords(ENOTDIR);
+    if (::access(native.constData(), W_OK | X_OK) != 0)
+        return systemWords(errno);
+    struct statvfs fs;
+    if (::statvfs(native.constData(), &fs) == 0
+        && (fs.f_bavail == 0 || (fs.f_files > 0 && fs.f_favail == 0)))
+        return systemWords(ENOSPC);
+#else
+    Q_UNUSED(path);
+#endif
+    return QStringLiteral("the file or its folder cannot be written");
+}
+
+// QSettings also writes from the event loop after a change. While the path is refused it must
+// not: reading a FIFO there would block the program for good.
+class GuardedSettings : public QSettings {
+public:
+    using QSettings::QSettings;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::UpdateRequest && format() == checkedIniFormat()
+            && !settingsFileRefusal(fileName()).isEmpty())
+            return true;
+        return QSettings::event(event);
+    }
+};
+
+// The settings of a run whose settings file was refused: kept in memory for the run, never
+// written. Every flush after a change fails with the reason, so that the loss is reported.
+class UnreadSettingsStore : public MemorySettingsStore {
+public:
+    UnreadSettingsStore(const QString& path, const QString& reason)
+        : m_reason(reason)
+        , m_readError(QStringLiteral("Cannot read the settings file %1. %2")
+                          .arg(QDir::toNativeSeparators(path), reason))
+    {
+    }
+    bool setValue(const QString& key, const QString& name, const QString& text) override
+    {
+        m_changed = true;
+        return MemorySettingsStore::setValue(key, name, text);
+    }
+    bool removeValue(const QString& key, const QString& name) override
+    {
+        m_changed = true;
+        return MemorySettingsStore::removeValue(key, name);
+    }
+    bool removeKey(const QString& key) override
+    {
+        m_changed = true;
+        return MemorySettingsStore::removeKey(key);
+    }
+    bool flush() override { return !m_changed; }
+    QString errorString() const override { return m_changed ? m_reason : QString(); }
+    QString takeReadError() override { return std::exchange(m_readError, QString()); }
+
+private:
+    QString m_reason;
+    QString m_readError;
+    bool m_changed = false;
+};
+
+std::unique_ptr<SettingsStore> unlessRefused(
+    const QString& path, const std::function<std::unique_ptr<SettingsStore>()>& open)
+{
+    const QString refusal = settingsFileRefusal(path);
+    if (!refusal.isEmpty()) {
+        qWarning("The settings file %s is not read: %s", qPrintable(path), qPrintable(refusal));
+        return std::make_unique<UnreadSettingsStore>(path, refusal);
+    }
+    return open();
+}
+} // namespace
+
+QString userSettingsPath(const QString& organisation, const QString& application)
+{
+    // As QSettings places the user's INI file.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath() + QStringLiteral("/.config");
+    return folder + u'/' + organisation + u'/' + application + QStringLiteral(".ini");
+}
+
+std::unique_ptr<SettingsStore> openSettingsStore(
+    const QString& organisation, const QString& application)
+{
+#ifdef Q_OS_WIN
+    return std::make_unique<QSettingsStore>(organisation, application);
+#else
+    return unlessRefused(userSettingsPath(organisation, application),
+        [&] { return std::make_unique<QSettingsStore>(organisation, application); });
+#endif
+}
+
+std::unique_ptr<SettingsStore> openSettingsStore(const QString& iniPath)
+{
+    return unlessRefused(iniPath, [&] { return std::make_unique<QSettingsStore>(iniPath); });
 }
 
 QSettingsStore::QSettingsStore(const QString& organisation, const QString& application)
 #ifdef Q_OS_WIN
-    : m_settings(std::make_unique<QSettings>(
+    : m_settings(std::make_unique<GuardedSettings>(
         QSettings::NativeFormat, QSettings::UserScope, organisation, application))
 #else
-    : m_settings(std::make_unique<QSettings>(
+    : m_settings(std::make_unique<GuardedSettings>(
         checkedIniFormat(), QSettings::UserScope, organisation, application))
 #endif
 {
 }
 
 QSettingsStore::QSettingsStore(const QString& iniPath)
-    : m_settings(std::make_unique<QSettings>(iniPath, checkedIniFormat()))
+    : m_settings(std::make_unique<GuardedSettings>(iniPath, checkedIniFormat()))
 {
 }
 
-QSettingsStore::~QSettingsStore() { flush(); }
+QSettingsStore::~QSettingsStore()
+{
+    flush();
+#ifdef Q_OS_UNIX
+    // QSettings writes what is still pending when it goes, and reads the file first: on a FIFO
+    // that read would never end. The program is ending, so its settings object is left as it is.
+    struct stat st;
+    if (m_changedAt && m_settings->format() == checkedIniFormat()
+        && ::stat(QFile::encodeName(m_settings->fileName()).constData(), &st) == 0
+        && S_ISFIFO(st.st_mode))
+        (void)m_settings.release();
+#endif
+}
 
 bool QSettingsStore::keyExists(const QString& key) const
 {
@@ -186,10 +357,10 @@ std::optional<QString> QSettingsStore::value(const QString& key, const QString& 
     return v.toString();
 }
 
+// A change is kept also when the file cannot be written now: the flush then reports why, and a
+// later one writes it when it can.
 bool QSettingsStore::setValue(const QString& key, const QString& name, const QString& text)
 {
-    if (!m_settings->isWritable())
-        return false;
     m_settings->setValue(group(key) + u'/' + name, text);
     changed();
     // Whether it reaches the file shows at the next flush: the status keeps an earlier failure.
@@ -199,7 +370,7 @@ bool QSettingsStore::setValue(const QString& key, const QString& name, const QSt
 bool QSettingsStore::removeValue(const QString& key, const QString& name)
 {
     const QString path = group(key) + u'/' + name;
-    if (!m_settings->contains(path) || !m_settings->isWritable())
+    if (!m_settings->contains(path))
         return false;
     m_settings->remove(path);
     changed();
@@ -208,7 +379,7 @@ bool QSettingsStore::removeValue(const QString& key, const QString& name)
 
 bool QSettingsStore::removeKey(const QString& key)
 {
-    if (!keyExists(key) || !m_settings->isWritable())
+    if (!keyExists(key))
         return false;
     m_settings->remove(group(key));
     changed();
@@ -233,24 +404,35 @@ QStringList QSettingsStore::valueNames(const QString& key) const
 
 bool QSettingsStore::flush()
 {
-    const QSettings::Status before = m_settings->status();
-    m_settings->sync();
-    if (m_settings->format() != checkedIniFormat())
+    if (m_settings->format() != checkedIniFormat()) {
+        m_settings->sync();
         return m_settings->status() == QSettings::NoError;
+    }
+    const QString refusal = settingsFileRefusal(m_settings->fileName());
+    if (!refusal.isEmpty())
+        return !m_changedAt || failed(refusal);
 
+    const QSettings::Status before = m_settings->status();
+    const quint64 writesBefore = iniWriteCount();
+    m_settings->sync();
     const IniWrites writes = iniWrites(m_settings->fileName());
     // The changes have reached the file when a write succeeded after the last of them, here or in
     // a sync of the event loop since.
     const bool pending = m_changedAt && writes.lastSuccess <= *m_changedAt;
-    const bool failed = pending || (before == QSettings::NoError && m_settings->status() != before);
-    if (!failed) {
+    if (!pending && (before != QSettings::NoError || m_settings->status() == before)) {
         m_changedAt.reset();
         m_error.clear();
         return true;
     }
-    QString reason = writes.lastAttempt > writes.lastSuccess ? writes.lastError : QString();
-    if (reason.isEmpty())
-        reason = QStringLiteral("the file or its folder cannot be written");
+    // The writer's own words when this sync came to it, else why the file could not be written.
+    if (writes.lastAttempt > writesBefore && writes.lastAttempt > writes.lastSuccess
+        && !writes.lastError.isEmpty())
+        return failed(writes.lastError);
+    return failed(whyNotWritable(m_settings->fileName()));
+}
+
+bool QSettingsStore::failed(const QString& reason)
+{
     // The settings store has no message box of its own: one line for each new failure, not one
     // for every later flush or the final one at exit that fails the same way.
     if (reason != m_error)

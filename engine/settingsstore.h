@@ -33,7 +33,19 @@ public:
     virtual bool flush() { return true; }
     // Why the last flush failed ("No space left on device"), empty after one that succeeded.
     virtual QString errorString() const { return {}; }
+    // Why the settings file was not read when the store was opened ("Cannot read the settings
+    // file PATH. Not a regular file"), once: empty after the first call, and when it was read.
+    virtual QString takeReadError() { return {}; }
 };
+
+// No settings file of this program comes near this size; a larger file is not read or replaced.
+inline constexpr qint64 maxSettingsFileBytes = qint64(1) << 20;
+
+// Why the settings file at path may be neither read nor replaced: something that is no regular
+// file is there (links followed: a FIFO would block the reader, and a save would destroy the
+// node), or a file larger than maxSettingsFileBytes. Empty when nothing is there or a regular
+// file of a sound size.
+QString settingsFileRefusal(const QString& path);
 
 // Escapes "\", "/" and "%" in a name so that it is one key step.
 QString escapeKeyStep(const QString& name);
@@ -84,17 +96,30 @@ public:
     // A failed write leaves the old file whole and the changes pending, so that a later flush (the
     // one at destruction included) writes them when it can. Each new failure is also reported as
     // one line on the program's warning output, with the file's path and the system's reason.
+    // While the path is refused (settingsFileRefusal) the file is neither read nor written.
+    // Changes are kept also when the file or its folder cannot be written at all.
     bool flush() override;
     QString errorString() const override;
 
 private:
     void changed();
+    bool failed(const QString& reason);
 
     std::unique_ptr<QSettings> m_settings;
     // The count of settings file writes at the last change not yet written, if there is one.
     std::optional<quint64> m_changedAt;
     QString m_error;
 };
+
+// The store of the user's settings file, or of the INI file at iniPath. A settings file that is
+// refused (settingsFileRefusal) is not opened at all: the run starts with empty settings held in
+// memory, every flush of changes fails with the reason and writes nothing, and takeReadError()
+// says what was not read.
+std::unique_ptr<SettingsStore> openSettingsStore(
+    const QString& organisation, const QString& application);
+std::unique_ptr<SettingsStore> openSettingsStore(const QString& iniPath);
+// Where the user's settings file of the organisation and application is.
+QString userSettingsPath(const QString& organisation, const QString& application);
 
 // The program-wide store. Never null: an in-memory store until the program installs its own.
 SettingsStore& settingsStore();
