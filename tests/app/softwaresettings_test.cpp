@@ -28,6 +28,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 const QColor marker(Qt::red);
 
@@ -410,6 +412,28 @@ TEST_F(SettingsTest, ASettingsFileThatCannotBeWrittenIsReportedAndTheProgramStil
     EXPECT_TRUE(closed);
     EXPECT_EQ(prompt.texts(),
         QStringList { "The settings could not be saved.\nNo space left on device" });
+}
+
+// A settings file that is a FIFO would block the start for good: the start tells it once, goes
+// on with the defaults, and the close says that the settings were not saved.
+TEST_F(SettingsTest, ASettingsFileThatIsNoRegularFileIsToldOfAtStartAndAtClose)
+{
+    const QString path = tempPath("Vintor.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    auto kept = setSettingsStore(openSettingsStore(path));
+    loadAll();
+    loadAll();
+    EXPECT_EQ(boxes(), std::vector<bool>({ true, true, true, true, true }));
+    const bool closed = closeProgram();
+    setSettingsStore(std::move(kept));
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(prompt.texts(),
+        QStringList({ "Cannot read the settings file " + path
+                + ". Not a regular file\nThe program starts with its default settings.",
+            "The settings could not be saved.\nNot a regular file" }));
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(SettingsTest, ZoomIsWrittenWithAPointWhateverTheLocale)
