@@ -1,6 +1,7 @@
 #include "conversion.h"
 #include "converterfixture.h"
 #include "csvtable.h"
+#include "savetargets.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -175,6 +176,41 @@ TEST_F(SaveLabelText, FailureKeepsTheOldFile)
     EXPECT_EQ(readFileBytes(path), "old");
     EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files), QStringList { "out.txt" });
 }
+
+class SaveLabelTextOnto : public SaveLabelText,
+                          public ::testing::WithParamInterface<FailingTarget> { };
+
+// Whatever stands where the text is saved, a save that cannot be made says why, leaves what was
+// there as it was and leaves no temporary file.
+TEST_P(SaveLabelTextOnto, AFailingTargetIsReportedAndLeftAsItWas)
+{
+    const FailingTarget target = GetParam();
+    const QString folder = tempPath("target");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + "/labels.txt";
+    QString why;
+    if (!makeFailingTarget(target, path, "old", why))
+        GTEST_SKIP() << why.toStdString();
+    const QString before = folderState(folder);
+    QElapsedTimer timer;
+    timer.start();
+    const SaveOutcome outcome = runFailingSave(target, [&]() -> SaveOutcome {
+        const QString failure = saveLabelText(path, QString(3000, u'x'));
+        return { failure.isEmpty(), failure };
+    });
+    EXPECT_LT(timer.elapsed(), 10000);
+    const QString reason = target == FailingTarget::ReadOnlyFile
+        ? "Existing file " + path + " is not writable"
+        : expectedReason(target);
+    EXPECT_FALSE(outcome.saved);
+    EXPECT_EQ(outcome.message, "Cannot create file \"" + path + "\". " + reason);
+    EXPECT_EQ(folderState(folder), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SaveLabelTextOnto, ::testing::ValuesIn(allFailingTargets),
+    [](const ::testing::TestParamInfo<FailingTarget>& info) {
+        return std::string(failingTargetName(info.param));
+    });
 
 TEST(SaveNames, ProposedNameAndExtension)
 {
