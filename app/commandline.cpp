@@ -2,29 +2,36 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
-// The extension as the command line judges it: from the last point after the last folder
-// separator, point included, upper-cased (ASCII letters only).
-QString upperExtension(const QString& path)
+// Whether the text ends in ".VNJ", ASCII letters in either case. The words of a job path are
+// joined with blanks, so the joined text ends so exactly when its last word does: only that word
+// needs looking at, however many came before.
+bool endsInJobExtension(QStringView word, qint64& read)
 {
-    const qsizetype slash = path.lastIndexOf(u'/');
-    const qsizetype dot = path.lastIndexOf(u'.');
-    if (dot < 0 || dot < slash)
-        return {};
-    QString ext = path.mid(dot);
-    for (QChar& c : ext)
+    static constexpr char16_t extension[] = u".VNJ";
+    if (word.size() < 4)
+        return false;
+    for (qsizetype i = 0; i < 4; ++i) {
+        ++read;
+        char16_t c = word[word.size() - 4 + i].unicode();
         if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - 'a' + 'A');
-    return ext;
+            c = char16_t(c - u'a' + u'A');
+        if (c != extension[i])
+            return false;
+    }
+    return true;
 }
 
 // The text after the first parameter that begins with the option (letter case ignored); the
 // search ends at the first empty parameter, as the parameters beyond the last read as empty.
-QString optionValue(const QStringList& parameters, const QString& option)
+QString optionValue(const QStringList& parameters, const QString& option, qint64& read)
 {
     for (const QString& p : parameters) {
         if (p.isEmpty())
             break;
+        read += std::min(p.size(), option.size());
         if (p.startsWith(option, Qt::CaseInsensitive))
             return p.mid(option.size());
     }
@@ -37,34 +44,40 @@ bool CommandLine::opensTemplateAndData() const
     return jobPath.isEmpty() && !templatePath.isEmpty() && !dataPath.isEmpty();
 }
 
-CommandLine parseCommandLine(
-    const QStringList& parameters, const std::function<bool(const QString&)>& fileExists)
+CommandLine parseCommandLine(const QStringList& parameters,
+    const std::function<bool(const QString&)>& fileExists, qint64* charactersRead)
 {
     CommandLine result;
-    if (parameters.isEmpty() || parameters.first().isEmpty())
-        return result;
+    qint64 read = 0;
+    if (!parameters.isEmpty() && !parameters.first().isEmpty()) {
+        // The job path: the words up to the first that ends in ".VNJ", joined with single blanks;
+        // an empty word (the end of the parameters among them) comes first when there is none.
+        qsizetype words = 0;
+        bool found = false;
+        while (words < parameters.size() && !parameters[words].isEmpty()) {
+            found = endsInJobExtension(parameters[words], read);
+            ++words;
+            if (found)
+                break;
+        }
+        if (found) {
+            const QString path = parameters.mid(0, words).join(u' ');
+            read += path.size();
+            if (fileExists(path))
+                result.jobPath = path;
+        }
 
-    QString path;
-    for (qsizetype i = 0;; ++i) {
-        const QString word = i < parameters.size() ? parameters[i] : QString();
-        path += u' ' + word;
-        if (path.startsWith(u' '))
-            path.remove(0, 1);
-        if (upperExtension(path) == QStringLiteral(".VNJ") || word.isEmpty())
-            break;
+        result.templatePath = optionValue(parameters, QStringLiteral("/T="), read);
+        if (!result.templatePath.isEmpty())
+            result.dataPath = optionValue(parameters, QStringLiteral("/D="), read);
+        if (!result.templatePath.isEmpty() && !result.dataPath.isEmpty()
+            && !(fileExists(result.templatePath) && fileExists(result.dataPath))) {
+            result.templatePath.clear();
+            result.dataPath.clear();
+        }
     }
-    if (upperExtension(path) != QStringLiteral(".VNJ") || !fileExists(path))
-        path.clear();
-    result.jobPath = path;
-
-    result.templatePath = optionValue(parameters, QStringLiteral("/T="));
-    if (!result.templatePath.isEmpty())
-        result.dataPath = optionValue(parameters, QStringLiteral("/D="));
-    if (!result.templatePath.isEmpty() && !result.dataPath.isEmpty()
-        && !(fileExists(result.templatePath) && fileExists(result.dataPath))) {
-        result.templatePath.clear();
-        result.dataPath.clear();
-    }
+    if (charactersRead)
+        *charactersRead += read;
     return result;
 }
 

@@ -22,8 +22,10 @@ struct CommandLine {
 // blanks up to the first one that ends the text in ".VNJ". An option counts only where it begins
 // a parameter ("/T=", "/D=" in either letter case), so a path that merely contains "/t=" is not
 // taken for one; paths are kept whole, however long.
-CommandLine parseCommandLine(
-    const QStringList& parameters, const std::function<bool(const QString&)>& fileExists);
+// The work grows with the length of the command line, not with its square: charactersRead, when
+// given, is raised by the number of characters of the parameters that the reading looks at.
+CommandLine parseCommandLine(const QStringList& parameters,
+    const std::function<bool(const QString&)>& fileExists, qint64* charactersRead = nullptr);
 
 // Regular files only: a folder or a device named on the command line is no file to open.
 bool isExistingFile(const QString& path);

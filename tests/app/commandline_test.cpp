@@ -73,6 +73,50 @@ TEST(CommandLine, LongPathsAreKeptWhole)
     EXPECT_EQ(cl.dataPath, data);
 }
 
+// 200,000 words took half a minute when each word made the whole joined text be looked at
+// again. The reading looks at each character a bounded number of times: the count of characters
+// it reads grows with the command line, not with its square, whatever the line asks for.
+TEST(CommandLine, TheReadingGrowsWithTheLengthOfTheLine)
+{
+    struct Line {
+        const char* what;
+        QString last; // the word after the many
+        bool jobAsked;
+    };
+    const Line lines[] = { { "a job path of all the words", "end.vnj", true },
+        { "no job path at all", "end.txt", false },
+        { "options after the words", "/T=/a.vnt", false } };
+    for (const Line& line : lines) {
+        qint64 readFor[2] = {};
+        for (int n : { 0, 1 }) {
+            const int words = n == 0 ? 20000 : 200000;
+            QStringList parameters;
+            for (int i = 0; i < words; ++i)
+                parameters << QStringLiteral("part%1").arg(i % 100);
+            parameters << line.last;
+            if (line.last.startsWith("/T="))
+                parameters << "/D=/b.txt";
+            qint64 characters = 0;
+            for (const QString& p : parameters)
+                characters += p.size() + 1;
+            QStringList asked;
+            const CommandLine cl = parseCommandLine(
+                parameters,
+                [&](const QString& p) {
+                    asked << p;
+                    return true;
+                },
+                &readFor[n]);
+            EXPECT_LE(readFor[n], 3 * characters) << line.what;
+            const QString joined = parameters.join(u' ');
+            EXPECT_EQ(cl.jobPath, line.jobAsked ? joined : QString()) << line.what;
+            EXPECT_EQ(asked.contains(joined), line.jobAsked) << line.what;
+        }
+        // Ten times the words, about ten times the reading.
+        EXPECT_LE(readFor[1], 11 * readFor[0]) << line.what;
+    }
+}
+
 TEST(CommandLine, OnlyRegularFilesCount)
 {
     QTemporaryDir dir;
