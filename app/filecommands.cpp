@@ -374,9 +374,13 @@ bool OPENDATAFILE(const QString& given)
     if (path.isEmpty())
         return false;
     // Only a regular file: a folder or a FIFO is no data file, and reading a FIFO would block.
-    if (!QFileInfo(path).isFile()) {
+    // What exists is not reported as not found.
+    const QFileInfo info(path);
+    if (!info.isFile()) {
         prompt().ask(Prompt::Kind::Warning,
-            QStringLiteral("Cannot find data file '") + path + u'\'', int(Prompt::Button::Ok));
+            info.exists() ? QStringLiteral("Cannot open file %1. Not a regular file").arg(path)
+                          : QStringLiteral("Cannot find data file '") + path + u'\'',
+            int(Prompt::Button::Ok));
         return false;
     }
     TDATAINFO& data = CURRENTJOB->DATAINFO();

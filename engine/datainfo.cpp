@@ -67,7 +67,10 @@ bool TDATAINFO::LoadMainPic()
     if (PicFileName.isEmpty())
         return false;
     QByteArray bytes;
-    const FileRead read = readRegularFile(PicFileName, bytes);
+    const QFileInfo info(PicFileName);
+    const FileRead read = info.isFile() && info.size() > maxPictureBytes
+        ? FileRead::TooLarge
+        : readRegularFile(PicFileName, bytes, maxPictureBytes);
     if (read == FileRead::Missing)
         return false;
     PICLOADED = true;

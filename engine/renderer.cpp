@@ -73,6 +73,12 @@ bool loadPicture(const QString& fileName, Picture& picture, QString& error)
         error = QStringLiteral("Cannot open file %1").arg(shown);
         return false;
     }
+    if (info.size() > maxPictureBytes) {
+        error = QStringLiteral("The picture %1 could not be loaded: it is larger than %2 MiB.")
+                    .arg(shown)
+                    .arg(maxPictureBytes >> 20);
+        return false;
+    }
     const QString suffix = info.suffix().toLower();
     const QByteArray format = suffix.toLatin1();
     if (suffix.isEmpty() || !QImageReader::supportedImageFormats().contains(format)) {

@@ -724,7 +724,10 @@ TEST_F(FileCommandsTest, DataFileMustBeARegularFile)
         prompt.boxes.clear();
         CURRENTJOB->setALTERED(false);
         EXPECT_FALSE(OPENDATAFILE(path));
-        EXPECT_EQ(prompt.texts(), QStringList { "Cannot find data file '" + path + "'" });
+        EXPECT_EQ(prompt.texts(),
+            QStringList { path.endsWith("none.txt")
+                    ? "Cannot find data file '" + path + "'"
+                    : "Cannot open file " + path + ". Not a regular file" });
         EXPECT_TRUE(CURRENTJOB->DATAINFO().FULLFILENAME.isEmpty());
         EXPECT_FALSE(CURRENTJOB->ALTERED());
     }

@@ -485,4 +485,22 @@ TEST_F(DataInfo, LoadMainPic)
     EXPECT_FALSE(data.PICLOADED);
 }
 
+// A picture far larger than any label picture is not read, neither whole nor up to the limit:
+// with a 2 GiB file that would take seconds and gigabytes.
+TEST_F(DataInfo, APictureLargerThanAnyLabelPictureIsNotRead)
+{
+    const QString path = tempPath("huge.png");
+    QImage image(7, 5, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(path));
+    data.PicFileName = path;
+    EXPECT_TRUE(data.LoadMainPic());
+    ASSERT_TRUE(QFile::resize(path, qint64(2) << 30)); // sparse: takes no room
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(data.LoadMainPic());
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_FALSE(data.PICLOADED);
+}
+
 } // namespace

@@ -887,4 +887,21 @@ TEST_F(Renderer, RecordsLandOnTheirLabelsInARealPdf)
     }
 }
 
+// A picture file far larger than any label picture is reported, not read.
+TEST_F(Renderer, APictureLargerThanAnyLabelPictureIsReportedNotRead)
+{
+    records(1);
+    format().ShowPic = true;
+    const QString path = writePicture("huge.png", 7, 5);
+    job->DATAINFO().PicFileName = path;
+    ASSERT_TRUE(QFile::resize(path, maxPictureBytes)); // at the limit: still drawn
+    draw();
+    EXPECT_TRUE(context.errorText.isEmpty());
+    EXPECT_EQ(canvas.only({ Kind::StretchDraw }).size(), 1u);
+    ASSERT_TRUE(QFile::resize(path, maxPictureBytes + 1));
+    draw();
+    EXPECT_EQ(context.errorText,
+        "The picture " + path + " could not be loaded: it is larger than 256 MiB.");
+    EXPECT_TRUE(canvas.drawing().empty());
+}
 }
