@@ -26,7 +26,9 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -203,6 +205,22 @@ TEST_F(CalibrationTest, MeasurementsBecomeShiftAndScaleAndComeBackAtTheNextShow)
     EXPECT_EQ(dialog->LabelCALIBRATED->text(), "Last calibrated: " + dialog->CALIBRATEDTEXT);
     EXPECT_EQ(dialog->LASTWIDTHTEXT, "101 mm.");
     EXPECT_EQ(dialog->LASTTOPTEXT, "48 mm.");
+}
+
+// Measurements that the settings file cannot take now are not lost: the user is told why at the
+// OK, and they are written once the file can be.
+TEST_F(CalibrationTest, AMeasuredCalibrationTheFileCannotTakeIsKeptAndReported)
+{
+    ASSERT_TRUE(writeFileBytes(tempPath("config"), "a file where the folder should be"));
+    useIniStore();
+    EXPECT_TRUE(calibrate([&] { EXPECT_TRUE(type(dialog->EditLEFT, "51")); }));
+    EXPECT_EQ(prompt.texts(),
+        QStringList { "The settings could not be saved.\n"
+            + QString::fromLocal8Bit(std::strerror(ENOTDIR)) });
+    EXPECT_EQ(storedText("LeftShift"), "-1000");
+    ASSERT_TRUE(QFile::remove(tempPath("config")));
+    EXPECT_TRUE(settingsStore().flush());
+    EXPECT_TRUE(readFileBytes(tempPath("config/Vintor.ini")).contains("LeftShift=-1000"));
 }
 
 TEST_F(CalibrationTest, CancelAndRefusedTextsLeaveTheStoredCalibrationAlone)
