@@ -328,7 +328,8 @@ QSettingsStore::~QSettingsStore()
     flush();
 #ifdef Q_OS_UNIX
     // QSettings writes what is still pending when it goes, and reads the file first: on a FIFO
-    // that read would never end. The program is ending, so its settings object is left as it is.
+    // that read would never end. The program's store goes only when the program ends, so then its
+    // settings object is left as it is rather than destroyed.
     struct stat st;
     if (m_changedAt && m_settings->format() == checkedIniFormat()
         && ::stat(QFile::encodeName(m_settings->fileName()).constData(), &st) == 0
