@@ -6,37 +6,33 @@
 
 #include <QStringDecoder>
 
+#include <cstring>
+
 namespace {
 
-// Appends UTF-16 text as UTF-8. The text comes from decoded files, so it holds no lone surrogate;
-// one would become U+FFFD, as Qt's own encoder makes it.
-void appendUtf8(QByteArray& out, QStringView text)
+// The Windows-1252 bytes as UTF-8, every byte one character.
+QByteArray windows1252ToUtf8(QByteArrayView bytes)
 {
-    const char16_t* p = text.utf16();
-    const char16_t* const end = p + text.size();
-    while (p < end) {
-        char32_t c = *p++;
-        if (c < 0x80) {
-            out.append(char(c));
-            continue;
-        }
-        if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p))
-            c = QChar::surrogateToUcs4(char16_t(c), *p++);
-        else if (QChar::isSurrogate(c))
-            c = 0xFFFD;
-        if (c < 0x800) {
-            out.append(char(0xC0 | (c >> 6)));
-        } else if (c < 0x10000) {
-            out.append(char(0xE0 | (c >> 12)));
-            out.append(char(0x80 | ((c >> 6) & 0x3F)));
+    qsizetype size = bytes.size();
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            size += windows1252Char(static_cast<unsigned char>(c)) >= 0x800 ? 2 : 1;
+    QByteArray out(size, Qt::Uninitialized);
+    char* p = out.data();
+    for (char c : bytes) {
+        const char16_t u = windows1252Char(static_cast<unsigned char>(c));
+        if (u < 0x80) {
+            *p++ = char(u);
+        } else if (u < 0x800) {
+            *p++ = char(0xC0 | (u >> 6));
+            *p++ = char(0x80 | (u & 0x3F));
         } else {
-            out.append(char(0xF0 | (c >> 18)));
-            out.append(char(0x80 | ((c >> 12) & 0x3F)));
-            out.append(char(0x80 | ((c >> 6) & 0x3F)));
+            *p++ = char(0xE0 | (u >> 12));
+            *p++ = char(0x80 | ((u >> 6) & 0x3F));
+            *p++ = char(0x80 | (u & 0x3F));
         }
-        if (c >= 0x80)
-            out.append(char(0x80 | (c & 0x3F)));
     }
+    return out;
 }
 
 // A decoder that keeps every character: QString::fromUtf8 drops a U+FEFF at the start, which in
@@ -102,14 +98,16 @@ void PackedOffsets::clear()
 
 bool CsvTable::storedBytes(int row, int column, QByteArrayView& bytes) const
 {
-    if (row < 0 || row >= m_rows || column < 0 || column >= columnCount() || m_rowFirst.empty())
+    if (!m_cells || row < 0 || row >= m_rows || column < 0 || column >= columnCount()
+        || m_cells->rowFirst.empty())
         return false;
-    const qsizetype first = m_rowFirst[row];
-    if (column >= m_rowFirst[qsizetype(row) + 1] - first)
+    const Cells& cells = *m_cells;
+    const qsizetype first = cells.rowFirst[row];
+    if (column >= cells.rowFirst[qsizetype(row) + 1] - first)
         return false;
     const qsizetype cellIndex = first + column;
-    const qsizetype begin = cellIndex == 0 ? 0 : m_ends[cellIndex - 1];
-    bytes = QByteArrayView(m_chars).sliced(begin, m_ends[cellIndex] - begin);
+    const qsizetype begin = cellIndex == 0 ? 0 : cells.ends[cellIndex - 1];
+    bytes = QByteArrayView(cells.chars).sliced(begin, cells.ends[cellIndex] - begin);
     return true;
 }
 
@@ -124,6 +122,7 @@ void CsvTable::appendCell(QString& out, int row, int column) const
 {
     if (row < 0 || row >= m_rows || column < 0 || column >= columnCount())
         return;
+    ++m_cellReads;
     if (!m_edits.isEmpty()) {
         auto it = m_edits.constFind(index(row, column));
         if (it != m_edits.constEnd()) {
@@ -140,6 +139,7 @@ qsizetype CsvTable::cellRoom(int row, int column) const
 {
     if (row < 0 || row >= m_rows || column < 0 || column >= columnCount())
         return 0;
+    ++m_cellReads;
     if (!m_edits.isEmpty()) {
         auto it = m_edits.constFind(index(row, column));
         if (it != m_edits.constEnd())
@@ -161,57 +161,93 @@ void CsvTable::blank()
 {
     for (QString& name : m_names)
         name.clear();
-    m_chars = QByteArray();
-    m_ends.clear();
-    m_rowFirst.clear();
+    // Fresh cells: a copy made before keeps the ones it shares.
+    m_cells = std::make_shared<Cells>();
     m_edits.clear();
 }
 
-void CsvTable::reset(const QStringList& names, qsizetype expectedBytes, qsizetype expectedRows)
+void CsvTable::startRows(const QStringList& names, QByteArray buffer, qsizetype expectedRows)
 {
     m_names = names;
     m_rows = 0;
-    m_chars = QByteArray();
-    m_chars.reserve(expectedBytes);
-    m_ends.clear();
+    m_cells = std::make_shared<Cells>();
+    Cells& cells = *m_cells;
     // A record has no more stored cells than bytes and line ends.
-    m_ends.reserve(std::min(expectedRows * names.size(), expectedBytes + expectedRows));
-    m_rowFirst.clear();
-    m_rowFirst.push_back(0);
-    m_rowFirst.reserve(expectedRows + 1);
+    cells.ends.reserve(std::min(expectedRows * names.size(), buffer.size() + expectedRows));
+    cells.rowFirst.push_back(0);
+    cells.rowFirst.reserve(expectedRows + 1);
+    cells.chars = std::move(buffer);
     m_edits.clear();
+    m_written = 0;
+    m_inPlace = true;
+    m_source.clear();
 }
 
-void CsvTable::appendRow(QStringView line, char32_t delimiter)
+void CsvTable::writeCell(QByteArrayView field, qsizetype unreadFrom)
+{
+    Cells& cells = *m_cells;
+    // A line of the buffer never gives more bytes of cells than it holds, and cells go in no
+    // faster than lines are read, so they never reach a byte still to be read. A joined line can:
+    // it gains a CR before each LF it was joined at. Should its cells reach the bytes still to be
+    // read, the cells go on in a buffer of their own.
+    if (m_inPlace && unreadFrom >= 0 && m_written + field.size() > unreadFrom) {
+        m_source = cells.chars;
+        QByteArray own;
+        own.reserve(m_source.size());
+        own.append(m_source.constData(), m_written);
+        cells.chars = std::move(own);
+        m_inPlace = false;
+    }
+    if (m_inPlace) {
+        char* const out = cells.chars.data() + m_written;
+        if (field.data() != out && !field.isEmpty())
+            std::memmove(out, field.data(), size_t(field.size()));
+    } else {
+        cells.chars.append(field);
+    }
+    m_written += field.size();
+    cells.ends.push_back(m_written);
+}
+
+void CsvTable::appendRow(QByteArrayView line, QByteArrayView delimiter, qsizetype unreadFrom)
 {
     const qsizetype columns = m_names.size();
     qsizetype taken = 0;
-    forEachCsvField(line, delimiter, m_scratch, [&](QStringView field) {
+    forEachCsvField(line, delimiter, m_scratch, [&](QByteArrayView field) {
         if (taken < columns) {
-            appendUtf8(m_chars, field);
-            m_ends.push_back(m_chars.size());
+            writeCell(field, unreadFrom);
             ++taken;
         }
     });
-    m_rowFirst.push_back(m_ends.size());
+    m_cells->rowFirst.push_back(m_cells->ends.size());
     ++m_rows;
 }
 
-CsvOpenResult readCsv(const QByteArray& bytes, const FieldsmithOptions& options, CsvTable& table)
+void CsvTable::finishRows()
 {
-    // The file is read line by line from its bytes, each line decoded on its own: decoding the
-    // whole file first would hold it twice more (UTF-16) beside its bytes. Line ends and
-    // quotation marks are the same bytes in UTF-8 and in Windows-1252, and no UTF-8 sequence holds
-    // them, so the lines are the ones the decoded text would give.
-    QByteArrayView view(bytes);
-    if (view.startsWith("\xEF\xBB\xBF"))
-        view = view.sliced(3);
-    const bool utf8 = isUtf8(view);
-    // Only the one byte-order mark at the very start is skipped (above); any other U+FEFF is kept.
-    QStringDecoder decoder = keepingUtf8();
-    const auto decode = [&](QByteArrayView line) {
-        return utf8 ? QString(decoder.decode(line)) : decodeWindows1252(line);
-    };
+    Cells& cells = *m_cells;
+    cells.chars.truncate(m_written);
+    // Gives back what the cells do not fill: the delimiters, quotation marks and dropped fields.
+    cells.chars.squeeze();
+    m_source = QByteArray();
+    m_scratch = QByteArray();
+    m_inPlace = false;
+}
+
+CsvOpenResult readCsv(QByteArray bytes, const FieldsmithOptions& options, CsvTable& table)
+{
+    // The lines are split from the file's bytes and the cells kept as UTF-8: decoding the file
+    // first would hold it twice more (UTF-16) beside its bytes. Line ends and quotation marks are
+    // the same bytes in UTF-8 and in Windows-1252, and no UTF-8 sequence holds them, so the lines
+    // are the ones the decoded text would give. A Windows-1252 file is made UTF-8 first.
+    qsizetype skip = QByteArrayView(bytes).startsWith(utf8ByteOrderMark) ? 3 : 0;
+    if (!isUtf8(QByteArrayView(bytes).sliced(skip))) {
+        bytes = windows1252ToUtf8(QByteArrayView(bytes).sliced(skip));
+        skip = 0;
+    }
+    // Its own buffer from here on, so that the cells can go where the lines were read.
+    bytes.data();
+    const QByteArrayView view = QByteArrayView(bytes).sliced(skip);
     ByteLineReader reader(view);
     QByteArrayView lineBytes;
     QString headerText;
@@ -222,7 +258,9 @@ CsvOpenResult readCsv(const QByteArray& bytes, const FieldsmithOptions& options,
     } else {
         if (!reader.next(lineBytes))
             return CsvOpenResult::StopNoLines;
-        headerText = decode(lineBytes);
+        // Only the one byte-order mark at the very start is skipped (above); any other U+FEFF is
+        // kept.
+        headerText = decodeUtf8(lineBytes);
         header = headerText;
     }
     QStringList headerFields;
@@ -235,19 +273,17 @@ CsvOpenResult readCsv(const QByteArray& bytes, const FieldsmithOptions& options,
     const QStringList names = makeFieldNames(headerFields);
     if (names.isEmpty())
         return CsvOpenResult::StopEmptyHeader;
-    // Every cell's text is part of the file's, and rows are about as many as line ends, so room
-    // for both is made once instead of growing step by step through a large file. A Windows-1252
-    // byte above ASCII takes up to three bytes in UTF-8.
-    qsizetype room = view.size();
-    if (!utf8)
-        for (char c : view)
-            room += static_cast<unsigned char>(c) >= 0x80 ? 2 : 0;
-    table.reset(names, room, view.count('\n') + 1);
-    QString line;
+    const QByteArray delimiter = QString::fromUcs4(&options.delimiter, 1).toUtf8();
+    // Rows are about as many as line ends, so room for them is made once instead of growing step
+    // by step through a large file.
+    CsvTable read;
+    read.startRows(names, std::move(bytes), view.count('\n') + 1);
     do {
-        line = decode(lineBytes);
-        table.appendRow(line, options.delimiter);
+        read.appendRow(
+            lineBytes, delimiter, reader.lastWasJoined() ? skip + reader.position() : -1);
     } while (reader.next(lineBytes));
+    read.finishRows();
+    table = std::move(read);
     return CsvOpenResult::Ok;
 }
 
@@ -257,5 +293,5 @@ CsvOpenResult openCsvFile(
     QByteArray bytes;
     if (readRegularFile(path, bytes, noFileLimit, reason) != FileRead::Done)
         return CsvOpenResult::CannotOpen;
-    return readCsv(bytes, options, table);
+    return readCsv(std::move(bytes), options, table);
 }

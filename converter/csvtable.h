@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 // Ascending offsets in four bytes each: every 1024th is kept whole and the others as their distance
@@ -30,8 +31,10 @@ private:
 
 // The grid's contents: the field names (row 0 of the grid) and one row of cells per record, in the
 // file's order. The cells of a whole file are kept in one buffer of UTF-8 text with their end
-// offsets, so a file of hundreds of thousands of rows costs no allocation per cell, and the table
-// holds a file in about its own size; cells the user edits are kept beside it.
+// offsets, so a file of hundreds of thousands of rows costs no allocation per cell; the buffer is
+// the file's own, the cells written over the lines already read, so the table holds a file in
+// about its own size. Cells the user edits are kept beside it. A copy shares the cells read from
+// the file and has edits of its own, so it costs next to nothing and keeps what the table held.
 class CsvTable {
 public:
     int columnCount() const { return int(m_names.size()); }
@@ -45,31 +48,50 @@ public:
     // At least the cell's length in characters, found without decoding it.
     qsizetype cellRoom(int row, int column) const;
     void setCell(int row, int column, const QString& text);
+    // Cells read by cell, appendCell and cellRoom so far: what a caller's work over the table
+    // costs.
+    qsizetype cellReads() const { return m_cellReads; }
 
     // Keeps the present size and makes every name and cell empty: what a stopped open leaves.
     void blank();
 
-    // Starts a table of the given names; rows are then added with appendRow.
-    // expectedBytes and expectedRows only make room in advance.
-    void reset(const QStringList& names, qsizetype expectedBytes = 0, qsizetype expectedRows = 0);
-    // Adds a record: field c goes to column c; fields beyond the last name are dropped, missing
-    // fields are empty.
-    void appendRow(QStringView line, char32_t delimiter);
+    // Starts a table of the given names whose cells are written into buffer, a file's text as
+    // UTF-8, over the lines already read from it; rows are then added with appendRow and the table
+    // is finished with finishRows. expectedRows only makes room in advance.
+    void startRows(const QStringList& names, QByteArray buffer, qsizetype expectedRows = 0);
+    // Adds a record from line, UTF-8 bytes, split at delimiter (UTF-8 too): field c goes to
+    // column c; fields beyond the last name are dropped, missing fields are empty. The line lies in
+    // the buffer, unless unreadFrom is not negative: then it was put together elsewhere and
+    // unreadFrom is where the buffer's bytes still to be read begin.
+    void appendRow(QByteArrayView line, QByteArrayView delimiter, qsizetype unreadFrom = -1);
+    void finishRows();
 
 private:
+    struct Cells {
+        QByteArray chars;
+        // The cells a record has, row by row: the end of each in chars, and where each row's cells
+        // start in ends. Missing fields are not stored, so a record never costs more than its
+        // text.
+        PackedOffsets ends;
+        PackedOffsets rowFirst; // rowCount() + 1 entries once filled
+    };
+
     qsizetype index(int row, int column) const { return qsizetype(row) * m_names.size() + column; }
     // The stored UTF-8 bytes of a cell, or false when it is missing or edited.
     bool storedBytes(int row, int column, QByteArrayView& bytes) const;
+    void writeCell(QByteArrayView field, qsizetype unreadFrom);
 
     QStringList m_names;
     int m_rows = 0;
-    QByteArray m_chars;
-    // The cells a record has, row by row: the end of each in m_chars, and where each row's cells
-    // start in m_ends. Missing fields are not stored, so a record never costs more than its text.
-    PackedOffsets m_ends;
-    PackedOffsets m_rowFirst; // rowCount() + 1 entries once filled
+    std::shared_ptr<Cells> m_cells = std::make_shared<Cells>(); // shared by copies once finished
     QHash<qsizetype, QString> m_edits;
-    QString m_scratch;
+    mutable qsizetype m_cellReads = 0;
+    // While rows are added: the bytes of cells written, whether they still go into the buffer read
+    // from, which is then kept here.
+    qsizetype m_written = 0;
+    bool m_inPlace = false;
+    QByteArray m_source;
+    QByteArray m_scratch;
 };
 
 // Why an open gave no table.
@@ -82,8 +104,9 @@ enum class CsvOpenResult {
 };
 
 // Reads a CSV file's bytes into table, following the option file's delimiter and header line.
-// On a stop the table is left untouched.
-CsvOpenResult readCsv(const QByteArray& bytes, const FieldsmithOptions& options, CsvTable& table);
+// On a stop the table is left untouched. The table keeps its cells in the bytes' own buffer when
+// they are not shared.
+CsvOpenResult readCsv(QByteArray bytes, const FieldsmithOptions& options, CsvTable& table);
 
 // Reads the CSV file at path into table as readCsv does. Only a regular file is read: a folder
 // fails, and a FIFO or a device, which would block or never end, is refused unread (CannotOpen).

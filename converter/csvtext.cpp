@@ -133,20 +133,25 @@ QStringList splitTextLines(QStringView text)
 
 void RejoinQuotedLines(QStringList& lines)
 {
-    // Lines are moved down over the gaps that the joins leave, so the whole pass stays linear.
+    // The result goes back in front of the lines still to be read, so the whole pass stays linear
+    // and the list is its own output.
+    qsizetype in = 0;
     qsizetype out = 0;
-    qsizetype i = 0;
-    while (i < lines.size()) {
-        QString line = std::move(lines[i]);
-        qsizetype quotes = line.count(u'"');
-        ++i;
-        while (quotes % 2 != 0 && i < lines.size()) {
-            line += u"\r\n";
-            line += lines[i];
-            quotes += lines[i].count(u'"');
-            ++i;
-        }
-        lines[out++] = std::move(line);
+    const auto physical = [&](QStringView& line, qsizetype& quotes) {
+        if (in >= lines.size())
+            return false;
+        line = lines[in++];
+        quotes = line.count(u'"');
+        return true;
+    };
+    QStringView line;
+    QString joined;
+    while (nextJoinedLine(physical, line, joined)) {
+        if (line.data() == joined.constData() && !joined.isEmpty())
+            lines[out] = std::move(joined);
+        else if (out != in - 1)
+            lines[out] = std::move(lines[in - 1]);
+        ++out;
     }
     lines.resize(out);
 }
@@ -155,7 +160,8 @@ void SplitCsvLine(QStringView line, QStringList& fields, char32_t delimiter)
 {
     fields.clear();
     QString scratch;
-    forEachCsvField(line, delimiter, scratch,
+    const QString units = QString::fromUcs4(&delimiter, 1);
+    forEachCsvField(line, QStringView(units), scratch,
         [&fields](QStringView field) { fields.append(field.toString()); });
 }
 
@@ -187,66 +193,24 @@ QStringList makeFieldNames(const QStringList& headerFields)
     return names;
 }
 
-bool LogicalLineReader::nextPhysical(QStringView& line, qsizetype& quotes)
-{
-    if (m_pos >= m_text.size())
-        return false;
-    line = takeLine(m_text, m_pos, &quotes);
-    return true;
-}
-
-bool LogicalLineReader::next(QStringView& line)
-{
-    qsizetype quotes = 0;
-    if (!nextPhysical(line, quotes))
-        return false;
-    if (quotes % 2 == 0)
-        return true;
-    QStringView more;
-    qsizetype moreQuotes = 0;
-    bool joined = false;
-    while (quotes % 2 != 0 && nextPhysical(more, moreQuotes)) {
-        if (!joined) {
-            m_joined = line.toString();
-            joined = true;
-        }
-        m_joined += u"\r\n";
-        m_joined += more;
-        quotes += moreQuotes;
-    }
-    if (joined)
-        line = m_joined;
-    return true;
-}
-
 bool ByteLineReader::nextPhysical(QByteArrayView& line, qsizetype& quotes)
 {
     if (m_pos >= m_bytes.size())
         return false;
+    const qsizetype from = m_pos;
     line = takeLine(m_bytes, m_pos, quotes);
+    m_examined += m_pos - from;
     return true;
 }
 
 bool ByteLineReader::next(QByteArrayView& line)
 {
-    qsizetype quotes = 0;
-    if (!nextPhysical(line, quotes))
+    const qsizetype joinedBefore = m_examined;
+    const auto physical = [this](QByteArrayView& l, qsizetype& q) { return nextPhysical(l, q); };
+    if (!nextJoinedLine(physical, line, m_joined))
         return false;
-    if (quotes % 2 == 0)
-        return true;
-    QByteArrayView more;
-    qsizetype moreQuotes = 0;
-    bool joined = false;
-    while (quotes % 2 != 0 && nextPhysical(more, moreQuotes)) {
-        if (!joined) {
-            m_joined = line.toByteArray();
-            joined = true;
-        }
-        m_joined += "\r\n";
-        m_joined += more;
-        quotes += moreQuotes;
-    }
-    if (joined)
-        line = m_joined;
+    m_lastJoined = line.data() == m_joined.constData() && !m_joined.isEmpty();
+    if (m_lastJoined)
+        m_examined += m_examined - joinedBefore; // copied into the joined line
     return true;
 }

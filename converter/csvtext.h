@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <type_traits>
+
 // The text routines of the CSV reading: decoding, line splitting, the rejoining of quoted fields
 // that run over several lines, the splitting of one line into fields and the cleaning of names.
 
@@ -14,44 +16,94 @@
 // an empty text gives no lines.
 QStringList splitTextLines(QStringView text);
 
-// Joins a line holding an odd number of quotation marks with the line after it (CR LF between
-// them) until the count is even or no line is left. One pass: the count is carried over each join
-// instead of counted again, so a stray quotation mark costs no more than the file's size.
+// The rule that puts a quoted field running over several lines back together, for every reader of
+// lines: a line holding an odd number of quotation marks takes in the next line, with CR LF between
+// them, until its count is even or no line is left. nextPhysical(View& line, qsizetype& quotes)
+// gives the next physical line and its count of quotation marks, or false at the end. The count is
+// carried over each join instead of counted again, so a stray quotation mark costs no more than
+// the lines' size. line is the physical line itself, or joined (QString or QByteArray) when lines
+// were joined; false at the end.
+template <class View, class Text, class NextPhysical>
+bool nextJoinedLine(NextPhysical&& nextPhysical, View& line, Text& joined)
+{
+    qsizetype quotes = 0;
+    if (!nextPhysical(line, quotes))
+        return false;
+    View more;
+    qsizetype moreQuotes = 0;
+    bool isJoined = false;
+    while (quotes % 2 != 0 && nextPhysical(more, moreQuotes)) {
+        if (!isJoined) {
+            joined.clear();
+            joined.append(line);
+            isJoined = true;
+        }
+        joined.append('\r');
+        joined.append('\n');
+        joined.append(more);
+        quotes += moreQuotes;
+    }
+    if (isJoined)
+        line = View(joined);
+    return true;
+}
+
+// Joins the lines of a list in place by the rule of nextJoinedLine.
 void RejoinQuotedLines(QStringList& lines);
 
-// Cuts one line into fields by the quoting rules below and calls sink(QStringView) for each field
-// in order. scratch holds a quoted field that had doubled quotation marks; the view handed to the
-// sink is valid only during the call.
+namespace csvdetail {
+inline const char16_t* units(QStringView text) { return text.utf16(); }
+inline const char* units(QByteArrayView bytes) { return bytes.data(); }
+}
+
+// Cuts one line into fields by the quoting rules below and calls sink(View) for each field in
+// order. The line is UTF-16 text (QStringView) or UTF-8 bytes (QByteArrayView); the delimiter is
+// one character in the same encoding (one or more units of it). scratch (QString or QByteArray)
+// holds a quoted field that had doubled quotation marks; the view handed to the sink is valid only
+// during the call.
 // - A field whose first character is a quotation mark runs to the closing mark; two marks in a row
 //   inside it give one; delimiters, CR and LF inside it are ordinary; whatever follows the closing
 //   mark up to the next delimiter is skipped; without a closing mark it runs to the end.
 // - Any other field runs to the next delimiter; quotation marks in it are ordinary.
 // - A delimiter at the end adds no empty field; an empty line gives no fields; nothing is trimmed.
-// The delimiter is one character, a code point: one outside the Basic Multilingual Plane (an emoji)
-// is matched as its two UTF-16 units together.
-template <class Sink>
-void forEachCsvField(QStringView line, char32_t delimiter, QString& scratch, Sink&& sink)
+// A delimiter of several units matches only whole: in UTF-8 and UTF-16 no character's units start
+// inside another's, so a match always stands at a character's start.
+template <class View, class Text, class Sink>
+void forEachCsvField(View line, View delimiter, Text& scratch, Sink&& sink)
 {
-    const bool pair = QChar::requiresSurrogates(delimiter);
-    const char16_t delim = pair ? QChar::highSurrogate(delimiter) : char16_t(delimiter);
-    const char16_t low = pair ? QChar::lowSurrogate(delimiter) : u'\0';
-    const qsizetype delimSize = pair ? 2 : 1;
-    const char16_t* p = line.utf16();
-    const char16_t* const end = p + line.size();
-    const auto atDelimiter
-        = [&](const char16_t* q) { return *q == delim && (!pair || (q + 1 < end && q[1] == low)); };
+    using Unit = std::remove_cv_t<std::remove_pointer_t<decltype(csvdetail::units(line))>>;
+    const Unit* p = csvdetail::units(line);
+    const Unit* const end = p + line.size();
+    const Unit* const delim = csvdetail::units(delimiter);
+    const qsizetype delimSize = delimiter.size();
+    if (delimSize == 0)
+        return;
+    const Unit first = delim[0];
+    const auto atDelimiter = [&](const Unit* at) {
+        if (*at != first)
+            return false;
+        if (delimSize == 1)
+            return true;
+        if (end - at < delimSize)
+            return false;
+        for (qsizetype k = 1; k < delimSize; ++k)
+            if (at[k] != delim[k])
+                return false;
+        return true;
+    };
+    const Unit quote = Unit('"');
     while (p < end) {
-        if (*p == u'"') {
+        if (*p == quote) {
             ++p;
-            const char16_t* start = p;
+            const Unit* start = p;
             bool doubled = false;
             while (p < end) {
-                if (*p == u'"') {
-                    if (p + 1 < end && p[1] == u'"') {
+                if (*p == quote) {
+                    if (p + 1 < end && p[1] == quote) {
                         if (!doubled)
                             scratch.clear();
                         doubled = true;
-                        scratch.append(QStringView(start, p + 1));
+                        scratch.append(View(start, p + 1));
                         p += 2;
                         start = p;
                         continue;
@@ -61,18 +113,18 @@ void forEachCsvField(QStringView line, char32_t delimiter, QString& scratch, Sin
                 ++p;
             }
             if (doubled) {
-                scratch.append(QStringView(start, p));
-                sink(QStringView(scratch));
+                scratch.append(View(start, p));
+                sink(View(scratch));
             } else {
-                sink(QStringView(start, p));
+                sink(View(start, p));
             }
             while (p < end && !atDelimiter(p))
                 ++p;
         } else {
-            const char16_t* start = p;
+            const Unit* start = p;
             while (p < end && !atDelimiter(p))
                 ++p;
-            sink(QStringView(start, p));
+            sink(View(start, p));
         }
         if (p < end)
             p += delimSize;
@@ -80,6 +132,8 @@ void forEachCsvField(QStringView line, char32_t delimiter, QString& scratch, Sin
 }
 
 // Empties fields, then appends the fields of line (rules of forEachCsvField).
+// The delimiter is one character, a code point: one outside the Basic Multilingual Plane (an emoji)
+// is matched as its two UTF-16 units together.
 void SplitCsvLine(QStringView line, QStringList& fields, char32_t delimiter);
 
 // The text with every character removed that is not an ASCII letter or digit.
@@ -94,9 +148,10 @@ QStringList makeFieldNames(const QStringList& headerFields);
 // Whether bytes are valid UTF-8 as a whole, as decodeText decides it, without decoding them whole.
 bool isUtf8(QByteArrayView bytes);
 
-// LogicalLineReader on the bytes of a file in UTF-8 or Windows-1252, whose line ends and quotation
-// marks are single bytes that no other character holds: the lines that the decoded text would
-// give, as bytes.
+// The logical lines of a file's bytes in UTF-8 or Windows-1252, whose line ends and quotation
+// marks are single bytes that no other character holds: physical lines end at CR LF, a lone CR or
+// a lone LF (a line end at the very end adds no empty line), and are joined by nextJoinedLine. So
+// they are the lines that the decoded text would give, as bytes.
 class ByteLineReader {
 public:
     explicit ByteLineReader(QByteArrayView bytes)
@@ -105,31 +160,20 @@ public:
     }
     // The next line, or false at the end. The view is valid until the next call.
     bool next(QByteArrayView& line);
+    // Whether the last line was joined from several (it then lies in a buffer of its own).
+    bool lastWasJoined() const { return m_lastJoined; }
+    // Where the next physical line starts.
+    qsizetype position() const { return m_pos; }
+    // Bytes looked at or copied so far: each byte of the file once, and once more when its line is
+    // joined.
+    qsizetype bytesExamined() const { return m_examined; }
 
 private:
     bool nextPhysical(QByteArrayView& line, qsizetype& quotes);
 
     QByteArrayView m_bytes;
     qsizetype m_pos = 0;
+    qsizetype m_examined = 0;
+    bool m_lastJoined = false;
     QByteArray m_joined;
-};
-
-// Reads the logical lines of a text: physical lines as splitTextLines gives them, joined as
-// RejoinQuotedLines joins them, without building the whole list.
-class LogicalLineReader {
-public:
-    explicit LogicalLineReader(QStringView text)
-        : m_text(text)
-    {
-    }
-    // The next line, or false at the end. The view is valid until the next call.
-    bool next(QStringView& line);
-
-private:
-    // The next physical line and its count of quotation marks.
-    bool nextPhysical(QStringView& line, qsizetype& quotes);
-
-    QStringView m_text;
-    qsizetype m_pos = 0;
-    QString m_joined;
 };

@@ -138,6 +138,47 @@ TEST(ReadCsv, EncodingIsDecidedForTheWholeFile)
     EXPECT_EQ(read(cases[1].bytes).table.cell(0, 0), QString::fromUtf8("\xC3\x83\xC2\xA9"));
 }
 
+// The cells are split from the file's bytes and written over the lines already read: quoted and
+// doubled marks, a delimiter of two bytes in UTF-8 (one in Windows-1252), and joined lines, which
+// gain a CR at every lone LF and can outgrow the bytes they were read from.
+TEST(ReadCsv, CellsFromTheBytes)
+{
+    FieldsmithOptions section;
+    section.delimiter = u'\u00a7';
+    FieldsmithOptions headed;
+    headed.headerToAdd = "A";
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        FieldsmithOptions options;
+        QList<QStringList> rows;
+    };
+    const Case cases[] = {
+        { "quoting", "A,B,C\n\"say \"\"hi\"\"\",\"a,b\"x,\"\"\n\"\"\"\"\n", {},
+            { { "say \"hi\"", "a,b", "" }, { "\"", "", "" } } },
+        { "two-byte delimiter, UTF-8",
+            "A\xC2\xA7"
+            "B\n\"x\xC2\xA7y\"\xC2\xA7\xC3\xA9\xC2\xA7z\n",
+            section, { { QString::fromUtf8("x\xC2\xA7y"), QString::fromUtf8("\xC3\xA9") } } },
+        { "the same in Windows-1252",
+            "A\xA7"
+            "B\n\"x\xA7y\"\xA7\xE9\xA7z\n",
+            section, { { QString::fromUtf8("x\xC2\xA7y"), QString::fromUtf8("\xC3\xA9") } } },
+        { "joined lines outgrow their bytes", "x\"\na\nb\nc\"\nq\n\"1\n2\",\"\"\"\n", headed,
+            { { "x\"\r\na\r\nb\r\nc\"" }, { "q" }, { "1\r\n2" } } },
+        { "joined at CR LF", "A,B\r\n\"1\r\n2\",3\r\n4,5\r\n", {},
+            { { "1\r\n2", "3" }, { "4", "5" } } },
+    };
+    for (const Case& c : cases) {
+        const Read r = read(c.bytes, c.options);
+        ASSERT_EQ(r.result, CsvOpenResult::Ok) << c.what;
+        QList<QStringList> rows;
+        for (int i = 0; i < r.table.rowCount(); ++i)
+            rows << row(r.table, i);
+        EXPECT_EQ(rows, c.rows) << c.what;
+    }
+}
+
 TEST(CsvTable, EditsAndBlank)
 {
     Read r = read("A,B\n1,2\n3,4\n");

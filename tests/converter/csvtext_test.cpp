@@ -74,13 +74,14 @@ void rejoinByRecounting(QStringList& lines)
     }
 }
 
-QStringList logicalLines(const QString& text)
+// The lines the open reads from a file's bytes.
+QStringList fileLines(const QByteArray& bytes)
 {
     QStringList lines;
-    LogicalLineReader reader(text);
-    QStringView line;
+    ByteLineReader reader(bytes);
+    QByteArrayView line;
     while (reader.next(line))
-        lines.append(line.toString());
+        lines.append(QString::fromUtf8(line));
     return lines;
 }
 
@@ -113,9 +114,10 @@ TEST(RejoinQuotedLines, Examples)
 
 TEST(RejoinQuotedLines, SameAsRecountingAndAsTheReader)
 {
-    // Random lines of quotation marks, letters and line ends of all three kinds.
+    // Random lines of quotation marks, letters, a character of two bytes in UTF-8 and line ends of
+    // all three kinds.
     QRandomGenerator random(20261215);
-    const QString alphabet = QStringLiteral("ab,\"\"\r\n\n\r");
+    const QString alphabet = QString::fromUtf8("ab,\"\"\r\n\n\r\xC3\xA9");
     for (int round = 0; round < 300; ++round) {
         QString text;
         const int length = int(random.bounded(40));
@@ -126,21 +128,29 @@ TEST(RejoinQuotedLines, SameAsRecountingAndAsTheReader)
         QStringList joined = splitTextLines(text);
         RejoinQuotedLines(joined);
         EXPECT_EQ(joined, expected) << text.toStdString();
-        EXPECT_EQ(logicalLines(text), expected) << text.toStdString();
+        EXPECT_EQ(fileLines(text.toUtf8()), expected) << text.toStdString();
     }
 }
 
 TEST(RejoinQuotedLines, StrayMarkInALargeFileStaysFast)
 {
-    // One stray mark at the top joins the whole rest of the file into one line; counting again
-    // after every join would take minutes here.
-    QString text = QStringLiteral("h,\"\n");
+    // One stray mark at the top joins the whole rest of the file into one line. The reader looks at
+    // each byte once and copies it once into the joined line; counting again after every join
+    // would look at the joined line once per line joined, a hundred thousand times here.
+    QByteArray bytes = "h,\"\n";
     for (int i = 0; i < 100000; ++i)
-        text += QStringLiteral("name %1,street,town\n").arg(i);
-    QStringList lines = splitTextLines(text);
+        bytes += "name " + QByteArray::number(i) + ",street,town\n";
+    ByteLineReader reader(bytes);
+    QByteArrayView line;
+    ASSERT_TRUE(reader.next(line));
+    EXPECT_EQ(line.size(), bytes.size() + 100000 - 1); // each LF but the last as CR LF
+    EXPECT_FALSE(reader.next(line));
+    EXPECT_LE(reader.bytesExamined(), 2 * bytes.size());
+
+    QStringList lines = splitTextLines(QString::fromUtf8(bytes));
     RejoinQuotedLines(lines);
     ASSERT_EQ(lines.size(), 1);
-    EXPECT_EQ(logicalLines(text), lines);
+    EXPECT_EQ(fileLines(bytes), lines);
 }
 
 TEST(SplitTextLines, LineEnds)
