@@ -10,6 +10,7 @@
 #include "filedialogs.h"
 #include "formmain.h"
 #include "formselectfields.h"
+#include "memotext.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -92,6 +93,9 @@ int main(int argc, char** argv)
                 window.shownColumnOrder(), window.FormSelectFields->groupKeys()));
         });
     }
-    std::printf("%.3f %.0f %d\n", seconds, peakMegabytes(), window.MemoTxt->blockCount());
+    std::printf("%.3f %.0f %d\n", seconds, peakMegabytes(),
+        int(window.MemoTxt->isEditing()          ? window.MemoTxt->editor()->blockCount()
+                : window.MemoTxt->view()->text() ? window.MemoTxt->view()->text()->lineCount()
+                                                 : 0));
     return 0;
 }

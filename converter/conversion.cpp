@@ -10,43 +10,34 @@
 
 #include <vector>
 
-namespace {
-
-// Columns of one group in shown order, which is the order of its line within each record.
-using Group = std::vector<int>;
-
-// Grouping depends only on the keys and the column order, never on the cells: a column's key is
-// taken out of play by the first column of its group whatever the cells hold. So it is worked out
-// once, not for every record.
-std::vector<Group> makeGroups(const QList<int>& order, const QList<GroupKey>& keys)
+LabelTextRecords::LabelTextRecords(
+    const CsvTable& table, const QList<int>& order, const QList<GroupKey>& keys)
+    : m_table(&table)
 {
-    std::vector<Group> groups;
-    // Looked up by hash: a header of a hundred thousand fields, each in its own group, would
-    // otherwise compare every key with every group before it.
+    // Grouping depends only on the keys and the column order, never on the cells: a column's key
+    // is taken out of play by the first column of its group whatever the cells hold. So it is
+    // worked out once, not for every record. Looked up by hash: a header of a hundred thousand
+    // fields, each in its own group, would otherwise compare every key with every group before it.
     QHash<QStringView, size_t> groupOfKey;
     for (int column : order) {
         if (column < 0 || column >= keys.size() || !keys[column])
             continue;
         const QStringView key = *keys[column];
+        ++m_steps;
         auto it = groupOfKey.constFind(key);
         if (it == groupOfKey.constEnd()) {
-            it = groupOfKey.insert(key, groups.size());
-            groups.emplace_back();
+            it = groupOfKey.insert(key, m_groups.size());
+            m_groups.emplace_back();
         }
-        groups[*it].push_back(column);
+        m_groups[*it].push_back(column);
     }
-    return groups;
 }
 
-}
-
-namespace {
-
-void appendRecord(QString& text, const CsvTable& table, int row, const std::vector<Group>& groups)
+void LabelTextRecords::appendRecord(QString& text, int row) const
 {
     const QStringView lineEnd = u"\r\n";
     bool gaveLine = false;
-    for (const Group& group : groups) {
+    for (const std::vector<int>& group : m_groups) {
         const qsizetype lineStart = text.size();
         for (int column : group) {
             // The blank goes in first and comes out again when the cell is empty.
@@ -54,7 +45,7 @@ void appendRecord(QString& text, const CsvTable& table, int row, const std::vect
             if (before > lineStart)
                 text += u' ';
             const qsizetype start = text.size();
-            table.appendCell(text, row, column);
+            m_table->appendCell(text, row, column);
             if (text.size() == start)
                 text.truncate(before);
         }
@@ -67,41 +58,36 @@ void appendRecord(QString& text, const CsvTable& table, int row, const std::vect
         text += lineEnd;
 }
 
-}
-
 QString buildLabelText(const CsvTable& table, const QList<int>& order, const QList<GroupKey>& keys)
 {
-    const std::vector<Group> groups = makeGroups(order, keys);
+    const LabelTextRecords records(table, order, keys);
     QString text;
-    if (groups.empty())
+    if (records.empty())
         return text;
     // Room for the longest text the cells can give, made once: growing a text of millions of lines
     // step by step would copy it again and again.
     qsizetype room = 0;
     for (int row = 0; row < table.rowCount(); ++row) {
         room += 2;
-        for (const Group& group : groups) {
-            room += 2;
-            for (int column : group)
-                room += table.cellRoom(row, column) + 1;
-        }
+        for (int column : order)
+            room += table.cellRoom(row, column) + 3;
     }
     text.reserve(room);
     for (int row = 0; row < table.rowCount(); ++row)
-        appendRecord(text, table, row, groups);
+        records.appendRecord(text, row);
     return text;
 }
 
 void buildLabelText(const CsvTable& table, const QList<int>& order, const QList<GroupKey>& keys,
     qsizetype pieceChars, const std::function<void(QString& piece)>& sink)
 {
-    const std::vector<Group> groups = makeGroups(order, keys);
-    if (groups.empty())
+    const LabelTextRecords records(table, order, keys);
+    if (records.empty())
         return;
     QString piece;
     piece.reserve(pieceChars + pieceChars / 4);
     for (int row = 0; row < table.rowCount(); ++row) {
-        appendRecord(piece, table, row, groups);
+        records.appendRecord(piece, row);
         if (piece.size() >= pieceChars) {
             sink(piece);
             piece.resize(0);
@@ -113,26 +99,46 @@ void buildLabelText(const CsvTable& table, const QList<int>& order, const QList<
 
 QString saveLabelText(const QString& path, QStringView text)
 {
+    return saveLabelText(path, [text](const std::function<void(QStringView)>& put) { put(text); });
+}
+
+QString saveLabelText(const QString& path, const TextPieces& pieces)
+{
     // Nothing is written onto a FIFO, a device or a folder: the new file would take its place.
     const QString refusal = saveTargetRefusal(path);
     if (!refusal.isEmpty())
         return QStringLiteral("Cannot create file \"%1\". %2").arg(path, refusal);
-    QString out;
-    out.reserve(text.size() + text.size() / 16);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-            out += u"\r\n";
-        } else {
-            out += c;
-        }
-    }
-    const QByteArray bytes = out.toUtf8();
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeAll(file, bytes)
-        || !file.commit()) {
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    // A CR at the end of one piece and an LF at the start of the next are one line end.
+    bool afterCr = false;
+    QString out;
+    pieces([&](QStringView text) {
+        if (!written)
+            return;
+        out.resize(0);
+        out.reserve(text.size() + text.size() / 16);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c == u'\n' && afterCr && i == 0) {
+                afterCr = false;
+                continue;
+            }
+            if (c == u'\r' || c == u'\n') {
+                if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                    ++i;
+                else if (c == u'\r' && i + 1 == text.size())
+                    afterCr = true;
+                out += u"\r\n";
+            } else {
+                out += c;
+            }
+        }
+        if (!text.isEmpty() && text.back() != u'\r')
+            afterCr = false;
+        written = writeAll(file, out.toUtf8());
+    });
+    if (!written || !file.commit()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason);

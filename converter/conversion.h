@@ -5,12 +5,32 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class CsvTable;
 
 // What the field selection says about one column: no key when it takes no part, else its group
 // key. Keys compare as exact texts ("1" and "01" differ; "0" is a key like any other).
 using GroupKey = std::optional<QString>;
+
+// The label data text of a table one record at a time, as buildLabelText gives it. The grouping
+// is worked out once, for the column order and keys given; the table is not owned and must outlive
+// this.
+class LabelTextRecords {
+public:
+    LabelTextRecords(const CsvTable& table, const QList<int>& order, const QList<GroupKey>& keys);
+    // No column takes part: every record gives nothing.
+    bool empty() const { return m_groups.empty(); }
+    // Appends the text of record row (its lines and the empty line after them, or nothing).
+    void appendRecord(QString& text, int row) const;
+    // Group lookups made while grouping: one for each column that takes part.
+    qsizetype groupingSteps() const { return m_steps; }
+
+private:
+    const CsvTable* m_table;
+    std::vector<std::vector<int>> m_groups; // columns of each group in shown order
+    qsizetype m_steps = 0;
+};
 
 // The label data text of a table: for every record, one line per group of fields and an empty line
 // after the record when it gave any line; every line ends in CR LF.
@@ -31,6 +51,10 @@ void buildLabelText(const CsvTable& table, const QList<int>& order, const QList<
 // failed write keeps the old file whole. Returns an empty text, or the message that says why it
 // failed.
 QString saveLabelText(const QString& path, QStringView text);
+
+// The same for a text handed over in pieces: pieces(put) calls put with each piece in order.
+using TextPieces = std::function<void(const std::function<void(QStringView piece)>& put)>;
+QString saveLabelText(const QString& path, const TextPieces& pieces);
 
 // The name the save dialog proposes for the open CSV file: its name without folder and extension,
 // followed by ".txt"; empty when no file is open.

@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
@@ -168,11 +167,8 @@ TFormMain::TFormMain(QWidget* parent)
     rows->setMinimumSectionSize(1);
     StringGridCsv->hide();
     gridLayout->addWidget(StringGridCsv);
-    MemoTxt = new QPlainTextEdit(Splitter1);
+    MemoTxt = new LabelMemo(Splitter1);
     MemoTxt->setObjectName(QStringLiteral("MemoTxt"));
-    MemoTxt->setLineWrapMode(QPlainTextEdit::NoWrap);
-    MemoTxt->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    MemoTxt->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Splitter1->addWidget(PanelCsvGrid);
     Splitter1->addWidget(MemoTxt);
     Splitter1->setStretchFactor(1, 1);
@@ -298,11 +294,12 @@ void TFormMain::ButtonProcessClick()
 {
     // Settings are taken by column, not looked up by the header's text, so a grid left blank by a
     // stopped open still processes (to what it holds: nothing) instead of missing a control.
-    // The text goes into the memo piece by piece: built whole first, it would be held twice.
-    MemoTextWriter writer(MemoTxt);
-    buildLabelText(m_model->table(), shownColumnOrder(), FormSelectFields->groupKeys(), 1 << 20,
-        [&writer](QString& piece) { writer.append(piece); });
-    writer.finish();
+    // The memo keeps what makes the text, not the text: a copy of the table, which shares the cells
+    // of the file, and the settings as they are now. The old text goes first, so that the two are
+    // never held at once.
+    MemoTxt->clear();
+    MemoTxt->showLabelText(std::make_shared<const LabelText>(
+        m_model->table(), shownColumnOrder(), FormSelectFields->groupKeys()));
 }
 
 void TFormMain::ButtonSaveClick()
@@ -337,7 +334,7 @@ void TFormMain::ButtonSaveClick()
             != Prompt::Button::Yes)
             return;
     }
-    const QString failure = saveLabelText(path, memoText(MemoTxt));
+    const QString failure = MemoTxt->saveTo(path);
     if (!failure.isEmpty())
         prompt().error(failure);
 }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "memotext.h" // LabelMemo: the memo
+
 #include <QMainWindow>
 
 class CsvTableModel;
 class FileDialogs;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
 class QTableView;
@@ -61,7 +62,7 @@ public:
     QWidget* PanelCsvGrid;
     QTableView* StringGridCsv;
     QSplitter* Splitter1;
-    QPlainTextEdit* MemoTxt;
+    LabelMemo* MemoTxt;
     QLabel* StatusText;
     TFormSelectFields* FormSelectFields;
     TFormInstructions* FormInstructions;
