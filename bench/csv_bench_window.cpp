@@ -3,6 +3,7 @@
 //   csv_bench_window FILE open        the open command, until the grid is drawn
 //   csv_bench_window FILE process     open, then Process with every field ticked, until drawn
 //   csv_bench_window FILE plain       open, then the same text put in with setPlainText
+//   csv_bench_window FILE save OUT    open, Process, then Save txt file to OUT (which must not exist)
 // Prints the seconds of the timed command and the process's peak resident memory in MB.
 
 #include "conversion.h"
@@ -26,8 +27,9 @@ namespace {
 
 class ChosenFile : public FileDialogs {
 public:
-    explicit ChosenFile(QString path)
+    ChosenFile(QString path, QString savePath)
         : m_path(std::move(path))
+        , m_savePath(std::move(savePath))
     {
     }
     QString openFile(QWidget*, const QString&, const QString&, const QString&) override
@@ -36,11 +38,12 @@ public:
     }
     QString saveFile(QWidget*, const QString&, const QString&, const QString&) override
     {
-        return {};
+        return m_savePath;
     }
 
 private:
     QString m_path;
+    QString m_savePath;
 };
 
 double peakMegabytes()
@@ -74,7 +77,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const char* mode = argv[2];
-    ChosenFile dialogs(QString::fromLocal8Bit(argv[1]));
+    ChosenFile dialogs(
+        QString::fromLocal8Bit(argv[1]), argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString());
     TFormMain window;
     window.setFileDialogs(&dialogs);
     window.show();
@@ -87,6 +91,9 @@ int main(int argc, char** argv)
     }
     if (std::strcmp(mode, "process") == 0) {
         seconds = timed(window, [&] { window.ButtonProcess->click(); });
+    } else if (std::strcmp(mode, "save") == 0) {
+        window.ButtonProcess->click();
+        seconds = timed(window, [&] { window.ButtonSave->click(); });
     } else if (std::strcmp(mode, "plain") == 0) {
         seconds = timed(window, [&] {
             window.MemoTxt->setPlainText(buildLabelText(window.model().table(),

@@ -74,6 +74,8 @@ public:
     qsizetype longestLine() const { return m_longest; }
     // The whole text as memoText gives it: lines separated by LF.
     QString text() const;
+    // The table the text is made from (a copy of the one given).
+    const CsvTable& table() const { return m_table; }
     // The text with its own line ends in pieces of whole records, in order; the piece may be
     // changed by put.
     void pieces(const std::function<void(QString& piece)>& put) const;

@@ -1,7 +1,11 @@
 #include "conversion.h"
 #include "converterfixture.h"
+#include "csvtable.h"
 #include "memotext.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 
@@ -97,6 +101,150 @@ TEST_F(MemoText, EveryCharacterOfAFieldReachesTheFile)
     EXPECT_EQ(memoText(&memo), QString("ax") + QChar(0xFFFD) + "yb");
     memo.document()->undo();
     EXPECT_EQ(memoText(&memo), QString("a") + QChar(0x2029) + "x" + QChar(0xFFFD) + "yb");
+}
+
+// What Process shows, line by line, is the text buildLabelText makes, split at its line ends: with
+// fields over several lines, records that give nothing, more lines than the editor's paragraphs
+// hold, a lone CR typed into the grid and the characters a document takes for its own breaks.
+class ProcessText : public MemoText {
+protected:
+    void SetUp() override
+    {
+        MemoText::SetUp();
+        QByteArray csv = "A,B,C\n\"1\n2\",b,c\n,,\nx,\xE2\x80\xA8y,z\xEF\xBB\xBF\n";
+        for (int r = 0; r < 40; ++r)
+            csv += "n" + QByteArray::number(r) + ",s,t\n";
+        ASSERT_EQ(readCsv(csv, {}, table), CsvOpenResult::Ok);
+        table.setCell(0, 2, "c\rd");
+        whole = buildLabelText(table, order, keys);
+    }
+    // The memo's lines of a text.
+    static QStringList linesOf(QString text)
+    {
+        text.replace("\r\n", "\n");
+        text.replace('\r', '\n');
+        return text.split('\n');
+    }
+
+    CsvTable table;
+    const QList<int> order { 0, 1, 2 };
+    const QList<GroupKey> keys { QString("1"), QString("2"), QString("1") };
+    QString whole;
+};
+
+TEST_F(ProcessText, LinesAreTheTextsLines)
+{
+    const LabelText text(table, order, keys);
+    const QStringList expected = linesOf(whole);
+    ASSERT_EQ(text.lineCount(), expected.size());
+    QStringList lines;
+    for (qsizetype i = 0; i < text.lineCount(); ++i)
+        lines << text.line(i);
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(text.text(), expected.join('\n'));
+    // Asked for in any order, lines are the same.
+    for (qsizetype i = text.lineCount() - 1; i >= 0; i -= 3)
+        EXPECT_EQ(text.line(i), expected[i]) << i;
+    EXPECT_EQ(text.line(-1), QString());
+    EXPECT_EQ(text.line(text.lineCount()), QString());
+    qsizetype longest = 0;
+    for (const QString& line : expected)
+        longest = std::max(longest, line.size());
+    EXPECT_EQ(text.longestLine(), longest);
+
+    // A line costs the cells of its own record, not the text's.
+    const qsizetype before = text.table().cellReads();
+    EXPECT_EQ(text.line(100), expected[100]);
+    EXPECT_LE(text.table().cellReads() - before, table.columnCount());
+
+    // Edits in the grid after Process, and the next open, leave the text as Process made it.
+    table.setCell(3, 0, "changed");
+    table.blank();
+    EXPECT_EQ(text.text(), expected.join('\n'));
+
+    // Nothing ticked gives one empty line, as an empty memo shows.
+    const LabelText none(table, order, { std::nullopt, std::nullopt, std::nullopt });
+    EXPECT_EQ(none.lineCount(), 1);
+    EXPECT_EQ(none.text(), QString());
+}
+
+TEST_F(ProcessText, SavedAsTheWholeText)
+{
+    LabelMemo memo;
+    for (int round = 0; round < 2; ++round) {
+        memo.showLabelText(std::make_shared<const LabelText>(table, order, keys));
+        EXPECT_FALSE(memo.isEditing());
+        ASSERT_EQ(memo.saveTo(tempPath("memo.txt")), QString());
+        ASSERT_EQ(saveLabelText(tempPath("whole.txt"), whole), QString());
+        EXPECT_EQ(readFileBytes(tempPath("memo.txt")), readFileBytes(tempPath("whole.txt")));
+        EXPECT_EQ(memo.toPlainText(), linesOf(whole).join('\n'));
+    }
+    // A text in pieces is saved as the whole, also with a CR LF cut between two pieces.
+    const QString text = "a\r\nb\rc\n\r\nd";
+    for (qsizetype cut = 1; cut < text.size(); ++cut) {
+        ASSERT_EQ(saveLabelText(tempPath("pieces.txt"),
+                      [&](const std::function<void(QStringView)>& put) {
+                          put(QStringView(text).first(cut));
+                          put(QStringView(text).sliced(cut));
+                      }),
+            QString());
+        EXPECT_EQ(readFileBytes(tempPath("pieces.txt")), "a\r\nb\r\nc\r\n\r\nd") << cut;
+    }
+}
+
+void press(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = {}, const QString& text = {})
+{
+    QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(widget, &event);
+}
+
+// The view selects and copies as a text box does, and holds no document: the text goes into the
+// editor only when the user changes it, typed where the cursor was.
+TEST_F(ProcessText, SelectCopyAndEdit)
+{
+    LabelMemo memo;
+    memo.resize(300, 200);
+    memo.show();
+    const QStringList expected = linesOf(whole);
+    for (int round = 0; round < 2; ++round) {
+        memo.showLabelText(std::make_shared<const LabelText>(table, order, keys));
+        LabelTextView* view = memo.view();
+        EXPECT_LE(memo.editor()->document()->characterCount(), 1);
+
+        view->setSelection({ 0, 0 }, { 0, 0 });
+        press(view, Qt::Key_Right);
+        press(view, Qt::Key_Down, Qt::ShiftModifier);
+        press(view, Qt::Key_End, Qt::ShiftModifier);
+        EXPECT_EQ(view->selectedText(), expected[0].mid(1) + "\n" + expected[1]);
+        press(view, Qt::Key_A, Qt::ControlModifier);
+        press(view, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text(), expected.join('\n'));
+        EXPECT_FALSE(memo.isEditing());
+
+        // Past the editor's first paragraph of 64 lines: the typed text lands where the view's
+        // cursor stood, and the next key goes on from there.
+        const qsizetype line = 71;
+        ASSERT_GT(expected.size(), line);
+        ASSERT_GT(expected[line].size(), 1);
+        view->setSelection({ line, 1 }, { line, 1 });
+        press(view, Qt::Key_X, {}, "X");
+        ASSERT_TRUE(memo.isEditing());
+        press(memo.editor(), Qt::Key_Y, {}, "Y");
+        QStringList typed = expected;
+        typed[line].insert(1, "XY");
+        EXPECT_EQ(memo.toPlainText(), typed.join('\n'));
+
+        // A selection is replaced by what is typed over it.
+        memo.showLabelText(std::make_shared<const LabelText>(table, order, keys));
+        memo.view()->setSelection({ 1, 1 }, { 2, 0 });
+        press(memo.view(), Qt::Key_Z, {}, "z");
+        typed = expected;
+        typed[1] = expected[1].left(1) + "z" + expected[2];
+        typed.removeAt(2);
+        EXPECT_EQ(memo.toPlainText(), typed.join('\n'));
+        ASSERT_EQ(memo.saveTo(tempPath("edited.txt")), QString());
+        EXPECT_EQ(readFileBytes(tempPath("edited.txt")), typed.join("\r\n").toUtf8());
+    }
 }
 
 }
