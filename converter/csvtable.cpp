@@ -87,6 +87,9 @@ void PackedOffsets::reserve(qsizetype count)
 {
     m_near.reserve(size_t(count));
     m_base.reserve(size_t(count >> blockBits) + 1);
+    // Filled once from start to end: taken 4 KiB at a time, the fresh memory costs as much as the
+    // filling.
+    adviseHugePages(m_near.data(), qint64(m_near.capacity() * sizeof(quint32)));
 }
 
 void PackedOffsets::clear()

@@ -59,46 +59,93 @@ QByteArrayView takeLine(QByteArrayView bytes, qsizetype& pos, qsizetype& quotes)
     return line;
 }
 
-bool sameIgnoringAsciiCase(QStringView a, QStringView b)
+// A name folded to lower case: names hold ASCII letters and digits only.
+QString foldKey(QStringView name)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    QString key(name.size(), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(key.data());
+    for (QChar c : name) {
+        const char16_t u = c.unicode();
+        *out++ = (u >= u'A' && u <= u'Z') ? char16_t(u + 32) : u;
+    }
+    return key;
 }
 
-QString foldKey(QStringView name) { return name.toString().toLower(); }
+// The positions that hold one folded name, ascending. Most names are held by one position only,
+// which then costs no list.
+struct Holders {
+    qsizetype first = -1;
+    std::vector<qsizetype> rest;
 
-// One numbering pass: for each name in turn, every later name equal to it apart from case gets its
-// own position (from 1) appended, each comparison seeing the names as changed so far. The index
-// of names by their folded text makes the pass cost n log n instead of n squared, so a header of
-// very many fields cannot hang the open. Names are ASCII, so appending digits always makes a name
-// longer and so never equal to the name it was compared with. Returns whether a name changed.
-bool numberEqualNames(QStringList& names)
-{
-    QHash<QString, std::vector<qsizetype>> byKey; // ascending positions
-    for (qsizetype i = 0; i < names.size(); ++i)
-        byKey[foldKey(names[i])].push_back(i);
-    bool changed = false;
-    for (qsizetype i = 0; i + 1 < names.size(); ++i) {
-        const QString key = foldKey(names[i]);
-        auto it = byKey.find(key);
-        if (it == byKey.end())
-            continue;
-        std::vector<qsizetype>& same = it.value();
-        std::vector<qsizetype> later;
-        for (qsizetype g : same)
-            if (g > i)
-                later.push_back(g);
-        if (later.empty())
-            continue;
-        std::erase_if(same, [i](qsizetype g) { return g > i; });
-        for (qsizetype g : later) {
-            Q_ASSERT(sameIgnoringAsciiCase(names[g], names[i]));
-            names[g] += QString::number(g + 1);
-            std::vector<qsizetype>& target = byKey[foldKey(names[g])];
-            target.insert(std::upper_bound(target.begin(), target.end(), g), g);
-            changed = true;
+    void insert(qsizetype position)
+    {
+        if (first < 0) {
+            first = position;
+        } else if (position < first) {
+            rest.insert(rest.begin(), first);
+            first = position;
+        } else {
+            rest.insert(std::upper_bound(rest.begin(), rest.end(), position), position);
         }
     }
-    return changed;
+};
+
+// One numbering pass: for each name in turn, every later name equal to it apart from case gets its
+// own position (from 1) appended, each comparison seeing the names as changed so far. The index of
+// names by their folded text makes the pass cost n log n instead of n squared, so a header of very
+// many fields cannot hang the open. Names are ASCII, so appending digits always makes a name
+// longer and so never equal to the name it was compared with, and folds to the folded name with
+// the same digits. Returns whether names equal apart from case are left, which another pass must
+// then number; steps counts the positions looked at.
+bool numberEqualNames(QStringList& names, qsizetype& steps)
+{
+    const qsizetype count = names.size();
+    std::vector<QString> folded;
+    folded.resize(size_t(count));
+    QHash<QString, Holders> byKey;
+    // Room for the names numbered too: with every name the same, all but one get a new one.
+    byKey.reserve(2 * count);
+    bool equal = false;
+    for (qsizetype i = 0; i < count; ++i) {
+        folded[size_t(i)] = foldKey(names[i]);
+        Holders& holders = byKey[folded[size_t(i)]];
+        equal = equal || holders.first >= 0;
+        holders.insert(i);
+        ++steps;
+    }
+    if (!equal)
+        return false;
+    std::vector<qsizetype> later;
+    for (qsizetype i = 0; i + 1 < count; ++i) {
+        Holders& holders = byKey[folded[size_t(i)]];
+        ++steps;
+        // Every position after i that holds i's name; those before it take no further part.
+        later.clear();
+        if (holders.first > i) {
+            later.push_back(holders.first);
+            holders.first = -1;
+        }
+        const auto after = std::upper_bound(holders.rest.begin(), holders.rest.end(), i);
+        later.insert(later.end(), after, holders.rest.end());
+        holders.rest.erase(after, holders.rest.end());
+        if (later.empty())
+            continue;
+        steps += qsizetype(later.size());
+        for (qsizetype g : later) {
+            const QString number = QString::number(g + 1);
+            names[g] += number;
+            folded[size_t(g)] += number;
+            byKey[folded[size_t(g)]].insert(g);
+        }
+    }
+    // The index holds every position under its name as it now stands, so it tells whether a name
+    // is still held twice (A3,A,A gives A3,A,A3) without a pass of its own.
+    for (const Holders& holders : std::as_const(byKey)) {
+        ++steps;
+        if (holders.first >= 0 && !holders.rest.empty())
+            return true;
+    }
+    return false;
 }
 
 }
@@ -177,7 +224,7 @@ QString KeepAlphaNumeric(QStringView text)
     return kept;
 }
 
-QStringList makeFieldNames(const QStringList& headerFields)
+QStringList makeFieldNames(const QStringList& headerFields, qsizetype* steps)
 {
     qsizetype count = headerFields.size();
     while (count > 0 && headerFields[count - 1].isEmpty())
@@ -187,9 +234,11 @@ QStringList makeFieldNames(const QStringList& headerFields)
     for (qsizetype i = 0; i < count; ++i)
         names.append(KeepAlphaNumeric(headerFields[i]));
     // A pass can make a name equal to an earlier one (A3,A,A gives A3,A,A3); passes go on until
-    // none is equal to another. A pass that changes nothing ends it; the bound on the number of
-    // passes only guards against a mistake.
-    for (qsizetype pass = 0; pass <= names.size() && numberEqualNames(names); ++pass) { }
+    // none is equal to another. The bound on the number of passes only guards against a mistake.
+    qsizetype taken = 0;
+    for (qsizetype pass = 0; pass <= names.size() && numberEqualNames(names, taken); ++pass) { }
+    if (steps)
+        *steps = taken;
     return names;
 }
 

@@ -143,7 +143,8 @@ QString KeepAlphaNumeric(QStringView text);
 // other field is cleaned by KeepAlphaNumeric and keeps its place, also when it is or becomes empty,
 // so each field stays under its own header. Names equal apart from case are made distinct by
 // appending the later name's position counted from 1, pass after pass until no two are equal.
-QStringList makeFieldNames(const QStringList& headerFields);
+// steps, when given, receives the number of positions looked at: a few for each name and pass.
+QStringList makeFieldNames(const QStringList& headerFields, qsizetype* steps = nullptr);
 
 // Whether bytes are valid UTF-8 as a whole, as decodeText decides it, without decoding them whole.
 bool isUtf8(QByteArrayView bytes);

@@ -217,16 +217,28 @@ TEST(FieldNames, CleaningAndNumbering)
     EXPECT_EQ(KeepAlphaNumeric(u"a-B_9 \u00e9z"), QStringLiteral("aB9z"));
 }
 
+// Numbering looks at each name a few times a pass, however many are equal: comparing each name
+// with every later one would look at a hundred million pairs here.
 TEST(FieldNames, ManyEqualNamesStayDistinctAndFast)
 {
+    constexpr int count = 20000;
     QStringList fields;
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < count; ++i)
         fields << (i % 3 == 0 ? QStringLiteral("a") : QStringLiteral("A%1").arg(i % 7));
-    const QStringList names = makeFieldNames(fields);
+    qsizetype steps = 0;
+    const QStringList names = makeFieldNames(fields, &steps);
     ASSERT_EQ(names.size(), fields.size());
     QSet<QString> seen;
     for (const QString& n : names)
         seen.insert(n.toLower());
     EXPECT_EQ(seen.size(), names.size());
+    EXPECT_LE(steps, 10 * count) << steps;
+
+    // Every name the same: one pass numbers them all, and tells that they now differ.
+    steps = 0;
+    const QStringList same = makeFieldNames(QStringList(count, QStringLiteral("Name")), &steps);
+    EXPECT_EQ(same[1], "Name2");
+    EXPECT_EQ(same.last(), QString("Name%1").arg(count));
+    EXPECT_LE(steps, 5 * count) << steps;
 }
 }
