@@ -1,10 +1,10 @@
 #include "conversion.h"
 #include "converterfixture.h"
 #include "csvtable.h"
+#include "csvtext.h"
 #include "savetargets.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <sys/resource.h>
@@ -96,8 +96,9 @@ TEST(BuildLabelText, ShownOrderGivesTheOrder)
     EXPECT_EQ(buildLabelText(t, { 2, 0, 1 }, keys({ "1", "1", "1" })), "c a b\r\n\r\n");
 }
 
-// A header of very many fields, each its own group and all in one: reading, naming and grouping
-// stay linear in the number of fields.
+// A header of very many fields, each its own group and all in one: naming, grouping and the text
+// cost a few steps a field. Grouping each record's columns by comparing keys, or naming by
+// comparing each name with every later one, would take hundreds of millions.
 TEST(BuildLabelText, AWideHeaderTakesLinearTime)
 {
     constexpr int fields = 20000;
@@ -106,24 +107,31 @@ TEST(BuildLabelText, AWideHeaderTakesLinearTime)
         header += (c ? ",F" : "F") + QByteArray::number(c % 7); // many equal names
         record += (c ? ",v" : "v") + QByteArray::number(c);
     }
-    const CsvTable t = table(header + "\n" + record + "\n");
+    QStringList headerFields;
+    SplitCsvLine(QString::fromLatin1(header), headerFields, u',');
+    qsizetype namingSteps = 0;
+    makeFieldNames(headerFields, &namingSteps);
+    EXPECT_LE(namingSteps, 10 * fields);
+
+    const CsvTable t = table(header + "\n" + record + "\n" + record + "\n");
     ASSERT_EQ(t.columnCount(), fields);
     QList<GroupKey> own, one;
     for (int c = 0; c < fields; ++c) {
         own << GroupKey(QString::number(c + 1));
         one << GroupKey(QStringLiteral("1"));
     }
-    QElapsedTimer clock;
-    clock.start();
+    for (const QList<GroupKey>* keys : { &own, &one })
+        EXPECT_EQ(LabelTextRecords(t, fileOrder(t), *keys).groupingSteps(), fields);
+    // Each cell is measured once for the text's room and read once into it.
+    const qsizetype before = t.cellReads();
     const QString lines = buildLabelText(t, fileOrder(t), own);
     const QString joined = buildLabelText(t, fileOrder(t), one);
-    // A tenth of a second alone, seconds on a loaded machine; looked up column by column, 13 s.
-    EXPECT_LT(clock.elapsed(), 4000);
-    EXPECT_EQ(lines.count(u'\n'), fields + 1);
+    EXPECT_LE(t.cellReads() - before, 2 * 2 * (2 * fields));
+    EXPECT_EQ(lines.count(u'\n'), 2 * (fields + 1));
     EXPECT_TRUE(lines.startsWith("v0\r\nv1\r\n"));
     EXPECT_TRUE(lines.endsWith(QString("v%1\r\n\r\n").arg(fields - 1)));
     EXPECT_TRUE(joined.startsWith("v0 v1 v2 "));
-    EXPECT_EQ(joined.count(u' '), fields - 1);
+    EXPECT_EQ(joined.count(u' '), 2 * (fields - 1));
 }
 
 class SaveLabelText : public ConverterTest { };
