@@ -78,16 +78,15 @@ QString buildLabelText(const CsvTable& table, const QList<int>& order, const QLi
     return text;
 }
 
-void buildLabelText(const CsvTable& table, const QList<int>& order, const QList<GroupKey>& keys,
-    qsizetype pieceChars, const std::function<void(QString& piece)>& sink)
+void LabelTextRecords::pieces(
+    qsizetype pieceChars, const std::function<void(QString& piece)>& sink) const
 {
-    const LabelTextRecords records(table, order, keys);
-    if (records.empty())
+    if (empty())
         return;
     QString piece;
     piece.reserve(pieceChars + pieceChars / 4);
-    for (int row = 0; row < table.rowCount(); ++row) {
-        records.appendRecord(piece, row);
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        appendRecord(piece, row);
         if (piece.size() >= pieceChars) {
             sink(piece);
             piece.resize(0);
@@ -95,6 +94,12 @@ void buildLabelText(const CsvTable& table, const QList<int>& order, const QList<
     }
     if (!piece.isEmpty())
         sink(piece);
+}
+
+void buildLabelText(const CsvTable& table, const QList<int>& order, const QList<GroupKey>& keys,
+    qsizetype pieceChars, const std::function<void(QString& piece)>& sink)
+{
+    LabelTextRecords(table, order, keys).pieces(pieceChars, sink);
 }
 
 QString saveLabelText(const QString& path, QStringView text)

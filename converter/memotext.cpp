@@ -282,19 +282,7 @@ QString LabelText::line(qsizetype index) const
 
 void LabelText::pieces(const std::function<void(QString& piece)>& put) const
 {
-    if (m_records.empty())
-        return;
-    QString piece;
-    piece.reserve(pieceChars + pieceChars / 4);
-    for (int row = 0; row < m_table.rowCount(); ++row) {
-        m_records.appendRecord(piece, row);
-        if (piece.size() >= pieceChars) {
-            put(piece);
-            piece.resize(0);
-        }
-    }
-    if (!piece.isEmpty())
-        put(piece);
+    m_records.pieces(pieceChars, put);
 }
 
 QString LabelText::text() const
