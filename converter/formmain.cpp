@@ -306,7 +306,7 @@ void TFormMain::ButtonSaveClick()
 {
     // After an open that stopped, an empty memo is no output of any file: saving it would only
     // replace whatever file the dialog proposes with nothing.
-    if (!m_stoppedPath.isEmpty() && MemoTxt->document()->isEmpty()) {
+    if (!m_stoppedPath.isEmpty() && MemoTxt->isEmpty()) {
         prompt().information(QStringLiteral("There is no text to save: nothing was read from %1.\n"
                                             "Open a file with records and press Process first.")
                                  .arg(m_stoppedPath));

@@ -756,6 +756,30 @@ void LabelMemo::setPlainText(const QString& text)
 
 bool LabelMemo::isEditing() const { return m_stack->currentWidget() == m_editor; }
 
+bool LabelMemo::isEmpty() const
+{
+    if (isEditing())
+        return m_editor->document()->isEmpty();
+    const LabelText* text = m_view->text();
+    return !text || (text->lineCount() == 1 && text->line(0).isEmpty());
+}
+
+void LabelMemo::forwardKey(QKeyEvent* event)
+{
+    // A key the child leaves comes back up to the memo; it goes no further down again.
+    if (m_forwarding) {
+        event->ignore();
+        return;
+    }
+    m_forwarding = true;
+    QCoreApplication::sendEvent(m_stack->currentWidget(), event);
+    m_forwarding = false;
+}
+
+void LabelMemo::keyPressEvent(QKeyEvent* event) { forwardKey(event); }
+
+void LabelMemo::keyReleaseEvent(QKeyEvent* event) { forwardKey(event); }
+
 QString LabelMemo::toPlainText() const
 {
     if (isEditing())

@@ -177,6 +177,8 @@ public:
     QString saveTo(const QString& path) const;
     // Whether the text is in the editor, because the user edited it.
     bool isEditing() const;
+    // Whether the memo holds no text at all.
+    bool isEmpty() const;
     // Moves the text into the editor (nothing when it is there already), with the view's cursor and
     // selection.
     void startEditing();
@@ -184,8 +186,16 @@ public:
     LabelTextView* view() const { return m_view; }
     QPlainTextEdit* editor() const { return m_editor; }
 
+protected:
+    // Keys sent to the memo itself go to what shows the text.
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
 private:
+    void forwardKey(QKeyEvent* event);
+
     QStackedLayout* m_stack;
     LabelTextView* m_view;
     QPlainTextEdit* m_editor;
+    bool m_forwarding = false;
 };
