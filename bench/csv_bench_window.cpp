@@ -3,7 +3,8 @@
 //   csv_bench_window FILE open        the open command, until the grid is drawn
 //   csv_bench_window FILE process     open, then Process with every field ticked, until drawn
 //   csv_bench_window FILE plain       open, then the same text put in with setPlainText
-//   csv_bench_window FILE save OUT    open, Process, then Save txt file to OUT (which must not exist)
+//   csv_bench_window FILE save OUT    open, Process, then Save txt file to OUT (which must not
+//   exist)
 // Prints the seconds of the timed command and the process's peak resident memory in MB.
 
 #include "conversion.h"
