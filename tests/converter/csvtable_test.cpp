@@ -105,9 +105,10 @@ TEST(ReadCsv, Windows1252File)
     EXPECT_EQ(r.table.cell(0, 0), QString::fromUtf8("Jos\xC3\xA9 M\xC3\xBCller \xE2\x82\xAC"));
 }
 
-// The file is decoded line by line and checked for UTF-8 in pieces of a megabyte: a character
-// across a piece's end, a byte that breaks UTF-8 far into the file, a U+FEFF after the start and
-// characters beyond the Basic Multilingual Plane decide as a decoding of the whole file would.
+// The file is split line by line from its bytes and checked for UTF-8 in pieces of a megabyte: a
+// character across a piece's end, a byte that breaks UTF-8 far into the file, a U+FEFF after the
+// start and characters beyond the Basic Multilingual Plane decide as a decoding of the whole file
+// would.
 TEST(ReadCsv, EncodingIsDecidedForTheWholeFile)
 {
     const QByteArray filler((1 << 20) - 8, 'x');
