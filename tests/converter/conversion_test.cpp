@@ -5,6 +5,7 @@
 #include "savetargets.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <sys/resource.h>
