@@ -143,7 +143,8 @@ public:
     void Setupprinter1Click();
     PrintCommands& printCommands() { return *m_printCommands; }
 
-    // The dialog commands. Each finds its window by name and does nothing without it.
+    // The dialog commands. Each takes its window by class from programForms() (windows.h) and
+    // does nothing without it.
     void FORMATLABELSClick();
     void NEWTEMPLATEClick();
     void Editlayout1Click();

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// A font as the label format stores it: the attributes of the original platform's font object.
+// A font as the label format stores it: character set, colour, height, name, pitch and style.
 // The height is in pixels at the screen resolution: negative is the character height (what a point
 // size gives), positive the cell height. The point size is derived from it and the screen's pixels
 // per inch of the program-wide values.
@@ -23,8 +23,8 @@ inline constexpr qint32 clWindowText = qint32(0x80000008u);
 
 class TFont {
 public:
-    // A newly made font: the values of the platform's fresh font (8 points, "Arial", window text
-    // colour, default character set and pitch, no style).
+    // A newly made font, as a fresh label format has it: 8 points, "Arial", window text colour,
+    // default character set and pitch, no style.
     TFont();
 
     qint32 charset = DEFAULT_CHARSET;

@@ -20,7 +20,7 @@ inline const QStringList UNITABBREVS = { "mm.", "in.", "cm." };
 // Round to nearest with exact halves to the even neighbour, on a long double (extended) value.
 qint32 roundHalfEven(long double value);
 // a * b / c with a 64-bit product, halves away from zero (the Windows multiply-divide). Returns -1
-// when c is 0, as the original operation does; saturates outside the 32-bit range.
+// when c is 0 and saturates outside the 32-bit range.
 qint32 MulDiv(qint32 a, qint32 b, qint32 c);
 // Saturating narrowing of a 64-bit result to 32 bits.
 qint32 saturate32(qint64 value);

@@ -420,8 +420,9 @@ TEST_F(JobModel, HitTestOnTheSampleGrid)
     EXPECT_EQ(t.GetTemplateNumFromMuXY(54000, 20000), 0);
 }
 
-// The direct computation against the grid walk of the original, over grids with gaps, overlaps,
-// stacks (pitch 0), reversed grids and lengths that leave the 32-bit range when multiplied.
+// The direct computation against a walk over every label of the grid (the last one hit wins), over
+// grids with gaps, overlaps, stacks (pitch 0), reversed grids and lengths that leave the 32-bit
+// range when multiplied.
 TEST_F(JobModel, HitTestMatchesTheGridWalk)
 {
     std::mt19937 random(1403);
