@@ -12,8 +12,9 @@
 # VINTOR_TEST_QUEUE (the queue's name) and VINTOR_TEST_QUEUE_OUT (the folder where cups-pdf writes
 # each job as job_<id>-<title>.pdf), and VINTOR_TEST_QUEUE2 and VINTOR_TEST_QUEUE2_OUT for the
 # second queue, which writes into a folder of its own. Needs root (cups-pdf's backend runs as
-# root), cupsd, lpadmin and printer-driver-cups-pdf. When it cannot run here, start says why and
-# exits 0 without a scheduler, and the print tests skip.
+# root), cupsd, lpadmin and printer-driver-cups-pdf. When it cannot run here, start says why on
+# standard error and exits 77 without a scheduler (CTest's code for a skipped test); any other
+# failure exits non-zero too.
 set -euo pipefail
 
 cmd=${1:-}
@@ -40,8 +41,8 @@ print_env() {
 }
 
 cannot_run() {
-  echo "cups-test-queue: $*; the print tests will skip" >&2
-  exit 0
+  echo "cups-test-queue: cannot run here: $*" >&2
+  exit 77
 }
 
 stop() {

@@ -1,20 +1,19 @@
 # The real program on a virtual X display: the sample sheet must show labels with text. Needs Xvfb
-# (installed by tools/bootstrap.sh).
+# (installed by tools/bootstrap.sh); each script that drives the real program skips (77), naming
+# what is missing, without it.
 if(TARGET vintor)
   add_executable(screenshot_check ${CMAKE_CURRENT_LIST_DIR}/realwindow/screenshot_check.cpp)
   target_link_libraries(screenshot_check PRIVATE Qt6::Gui)
-  find_program(XVFB_PROGRAM Xvfb)
-  if(XVFB_PROGRAM)
-    add_test(NAME vintor_real_window
-             COMMAND ${CMAKE_CURRENT_LIST_DIR}/realwindow/run_vintor_screenshot.sh
-                     $<TARGET_FILE:vintor> $<TARGET_FILE:screenshot_check>
-                     ${PROJECT_SOURCE_DIR}/examples ${CMAKE_BINARY_DIR}/vintor_real_window.png)
-    # The program's own leak report is not this test's concern; its sanitizers still abort on error.
-    set_tests_properties(vintor_real_window PROPERTIES TIMEOUT 120
-                         ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
-  endif()
+  add_test(NAME vintor_real_window
+           COMMAND ${CMAKE_CURRENT_LIST_DIR}/realwindow/run_vintor_screenshot.sh
+                   $<TARGET_FILE:vintor> $<TARGET_FILE:screenshot_check>
+                   ${PROJECT_SOURCE_DIR}/examples ${CMAKE_BINARY_DIR}/vintor_real_window.png)
+  # The program's own leak report is not this test's concern; its sanitizers still abort on error.
+  set_tests_properties(vintor_real_window PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77
+                       ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
   # The main road by keyboard through the real program, from a scratch configuration; skipped
-  # (77) without Xvfb or xdotool. The pictures of its stages stay in vintor_road/.
+  # (77) without Xvfb or xdotool, and after the rest of the road when the private print queue
+  # cannot run. The pictures of its stages stay in vintor_road/.
   add_executable(screen_grab ${CMAKE_CURRENT_LIST_DIR}/realwindow/screen_grab.cpp)
   target_link_libraries(screen_grab PRIVATE Qt6::Gui)
   add_test(NAME vintor_road
@@ -25,16 +24,14 @@ if(TARGET vintor)
   set_tests_properties(vintor_road PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77
                        ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
   # Window, zoom, unit, reopen list and last job kept from one run to the next, the real program
-  # driven by the keyboard (xdotool, installed by tools/bootstrap.sh).
-  find_program(XDOTOOL_PROGRAM xdotool)
-  if(XVFB_PROGRAM AND XDOTOOL_PROGRAM)
-    add_test(NAME vintor_restart_restores
-             COMMAND ${CMAKE_CURRENT_LIST_DIR}/realwindow/run_vintor_restart.sh
-                     $<TARGET_FILE:vintor> $<TARGET_FILE:screenshot_check>
-                     ${PROJECT_SOURCE_DIR}/examples)
-    set_tests_properties(vintor_restart_restores PROPERTIES TIMEOUT 600
-                         ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
-  endif()
+  # driven by the keyboard (xdotool, installed by tools/bootstrap.sh); skipped (77) without Xvfb or
+  # xdotool.
+  add_test(NAME vintor_restart_restores
+           COMMAND ${CMAKE_CURRENT_LIST_DIR}/realwindow/run_vintor_restart.sh
+                   $<TARGET_FILE:vintor> $<TARGET_FILE:screenshot_check>
+                   ${PROJECT_SOURCE_DIR}/examples)
+  set_tests_properties(vintor_restart_restores PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77
+                       ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()
 
 # The window tests type into edits and wait for timers with Qt Test.
@@ -52,7 +49,9 @@ if(TARGET app_tests)
 endif()
 
 # The calibration through a real CUPS queue: the private cups-pdf scheduler of
-# tools/cups-test-queue.sh (needs root, cupsd and printer-driver-cups-pdf; skipped without them).
+# tools/cups-test-queue.sh (needs root, cupsd and printer-driver-cups-pdf; skipped (77) without
+# them, saying which). Its cases run only here: the suite's own entries leave them out (see
+# tests/CMakeLists.txt).
 if(TARGET app_tests)
   add_test(NAME calibration_real_queue
            COMMAND ${CMAKE_CURRENT_LIST_DIR}/realqueue/with_test_queue.sh

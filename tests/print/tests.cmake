@@ -1,6 +1,7 @@
 # The print path against a real CUPS queue. tools/cups-test-queue.sh starts a private scheduler
 # (its own folder under the temporary folder, its own socket) with a cups-pdf queue before these
-# tests and stops it by its process id after them; the tests skip when it could not start.
+# tests and stops it by its process id after them. Where it cannot run (not root, no cups-pdf) the
+# start is skipped (77) with the reason, and so are the tests.
 if(TARGET vintor_app)
   file(GLOB print_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
   add_executable(print_tests ${print_test_sources})
@@ -15,7 +16,8 @@ if(TARGET vintor_app)
   set(cups_script ${PROJECT_SOURCE_DIR}/tools/cups-test-queue.sh)
   add_test(NAME print_queue_start COMMAND ${cups_script} start ${cups_dir})
   add_test(NAME print_queue_stop COMMAND ${cups_script} stop ${cups_dir})
-  set_tests_properties(print_queue_start PROPERTIES FIXTURES_SETUP cups_queue TIMEOUT 60)
+  set_tests_properties(print_queue_start PROPERTIES FIXTURES_SETUP cups_queue TIMEOUT 60
+                       SKIP_RETURN_CODE 77)
   set_tests_properties(print_queue_stop PROPERTIES FIXTURES_CLEANUP cups_queue TIMEOUT 60)
   gtest_discover_tests(print_tests NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED cups_queue RESOURCE_LOCK cups_queue

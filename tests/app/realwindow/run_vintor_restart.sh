@@ -8,8 +8,16 @@
 #   3. started without arguments again, with a picture of the screen: the reopened job's sheet at
 #      the restored zoom must show its labels with text.
 # Usage: run_vintor_restart.sh <vintor> <screenshot_check> <examples folder>
+# Exits 77 (skipped) when Xvfb or xdotool is missing.
 set -euo pipefail
 vintor=$1 check=$2 examples=$3
+
+for tool in Xvfb xdotool; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "skipped: $tool is not installed"
+    exit 77
+  fi
+done
 
 scratch=$(mktemp -d)
 xvfb_pid="" vintor_pid=""

@@ -7,8 +7,9 @@
 # the screen is kept for every stage, and the printed PDF beside them.
 #
 # Usage: run_vintor_road.sh <vintor> <screen_grab> <screenshot_check> <examples folder> <out folder>
-# Exits 77 (skipped) when Xvfb or xdotool is missing. Every wait has a time limit; on any failure
-# the program and the display are ended and the last screen is kept as failed.png.
+# Exits 77 (skipped) when Xvfb or xdotool is missing, or when the private queue cannot run here
+# (after going the rest of the road). Every wait has a time limit; on any failure the program and
+# the display are ended and the last screen is kept as failed.png.
 set -uo pipefail
 vintor=$1 grab=$2 check=$3 examples=$4 out=$5
 
@@ -79,20 +80,29 @@ mkdir -p "$out" "$scratch/home" "$scratch/config" "$scratch/runtime"
 chmod 700 "$scratch/runtime"
 settings="$scratch/config/Tovex/Vintor.ini"
 
-# The print stage needs the private queue; without it (not root, no cups-pdf) it is left out.
+# The print stage needs the private queue. Where it cannot run (not root, no cups-pdf) the stage
+# is left out, the rest of the road is still gone, and the run ends as skipped, naming why.
 queue_out=""
-if [ -x "$queue_script" ]; then
-  queue_dir=$(mktemp -d /tmp/vintor-road-queue.XXXXXX)
-  chmod 755 "$queue_dir"
-  queue_env=$(timeout 60 "$queue_script" start "$queue_dir/q" 2>"$scratch/queue.log")
+print_left_out=""
+queue_dir=$(mktemp -d /tmp/vintor-road-queue.XXXXXX)
+chmod 755 "$queue_dir"
+queue_env=$(timeout 60 "$queue_script" start "$queue_dir/q" 2>"$scratch/queue.log")
+queue_code=$?
+if [ "$queue_code" -eq 77 ]; then
+  print_left_out=$(tail -n 1 "$scratch/queue.log")
+  echo "the print stage is left out: $print_left_out"
+elif [ "$queue_code" -ne 0 ]; then
+  cat "$scratch/queue.log" >&2
+  fail "the private print queue failed to start (exit $queue_code)"
+else
   while IFS='=' read -r key value; do
     case "$key" in
       CUPS_SERVER) export CUPS_SERVER="$value" ;;
       VINTOR_TEST_QUEUE_OUT) queue_out=$value ;;
     esac
   done <<<"$queue_env"
+  [ -n "$queue_out" ] || fail "the private print queue named no output folder"
 fi
-[ -n "$queue_out" ] || echo "no private print queue, the print stage is left out: $(cat "$scratch/queue.log" 2>/dev/null)"
 
 # "<id> <title>" of every window on the screen.
 visible_windows() {
@@ -292,3 +302,7 @@ wait_gone '^Vintor About box' 10 || fail "the About box stayed open"
 keys "$main" alt+f x
 wait_exit 30
 echo "the road went through; pictures in $out"
+if [ -n "$print_left_out" ]; then
+  echo "skipped: the print stage, $print_left_out"
+  exit 77
+fi

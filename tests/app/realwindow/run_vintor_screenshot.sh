@@ -3,8 +3,14 @@
 # picture of the screen once the splash has closed, and checks that the sheet shows label boxes
 # with text in them.
 # Usage: run_vintor_screenshot.sh <vintor> <screenshot_check> <examples folder> <output png>
+# Exits 77 (skipped) when Xvfb is missing.
 set -euo pipefail
 vintor=$1 check=$2 examples=$3 shot=$4
+
+if ! command -v Xvfb >/dev/null 2>&1; then
+  echo "skipped: Xvfb is not installed"
+  exit 77
+fi
 
 scratch=$(mktemp -d)
 xvfb_pid=""
