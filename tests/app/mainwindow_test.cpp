@@ -543,10 +543,34 @@ TEST_F(MainWindowTest, CommandLineOpensTemplateAndData)
 
 TEST_F(MainWindowTest, ShowPlacesTheWindowThenStartsUp)
 {
+    // A placement saved at the last close, which the start-up restores.
+    const QRect saved(40, 50, 700, 560);
+    main->setGeometry(saved);
+    main->FIRSTTIME = false;
+    bool canClose = true;
+    main->FormCloseQuery(canClose);
+    ASSERT_TRUE(canClose);
+    makeWindows();
+    ASSERT_TRUE(main->FIRSTTIME);
+    ASSERT_EQ(main->ImagePAPER, nullptr);
+    const QSize size = main->geometry().size();
+
+    // The show places the window as at every first show, centred on the screen; the start-up
+    // waits for the event loop.
     main->show();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_FALSE(main->FIRSTTIME);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return main->ImagePAPER != nullptr; }, 2000));
-    EXPECT_EQ(main->EditPAGENUM->text(), "1");
+    EXPECT_EQ(main->geometry(),
+        QRect(screen.topLeft()
+                + QPoint(
+                    (screen.width() - size.width()) / 2, (screen.height() - size.height()) / 2),
+            size));
+    EXPECT_EQ(main->ImagePAPER, nullptr) << "the start-up ran inside the show";
+
+    // Then the start-up: the sheet is made and the saved placement replaces the centred one.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->ImagePAPER != nullptr; }, 2000));
+    EXPECT_EQ(main->geometry(), saved);
+    EXPECT_FALSE(main->FIRSTTIME);
     main->hide();
 }
 }

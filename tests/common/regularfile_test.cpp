@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -118,14 +119,24 @@ TEST_F(RegularFile, ASaveGoesOnlyOntoARegularFileOrAFreeName)
 
 TEST_F(RegularFile, UnreadableFileIsNotOpened)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind the superuser";
-    ASSERT_TRUE(writeFileBytes(path("locked.txt"), "A\n"));
-    ASSERT_EQ(::chmod(QFile::encodeName(path("locked.txt")).constData(), 0), 0);
-    QByteArray out;
-    QString reason;
-    EXPECT_EQ(readRegularFile(path("locked.txt"), out, noFileLimit, &reason), FileRead::NotOpened);
-    EXPECT_EQ(reason, QStringLiteral("Permission denied"));
+    const QString locked = path("locked.txt");
+    ASSERT_TRUE(writeFileBytes(locked, "A\n"));
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+    // The child passes through the temporary folder to the file, which it may not read.
+    ASSERT_EQ(::chmod(QFile::encodeName(temp.path()).constData(), 0711), 0);
+    const std::optional<QByteArray> result = inUnprivilegedChild([&] {
+        const bool seen = QFileInfo::exists(locked);
+        QByteArray out("stale");
+        QString reason;
+        const FileRead read = readRegularFile(locked, out, noFileLimit, &reason);
+        return QByteArray(seen ? "seen, " : "not seen, ")
+            + (read == FileRead::NotOpened ? "not opened"
+                                           : "read as " + QByteArray::number(int(read)))
+            + " (" + reason.toUtf8() + "), " + QByteArray::number(out.size()) + " bytes";
+    });
+    if (!result)
+        GTEST_SKIP() << "root cannot become an unprivileged user here";
+    EXPECT_EQ(*result, QByteArray("seen, not opened (Permission denied), 0 bytes"));
 }
 
 } // namespace

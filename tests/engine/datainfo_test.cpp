@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QStringDecoder>
 
@@ -437,14 +438,21 @@ TEST_F(DataInfo, NonRegularFilesFailWithoutReading)
 
 TEST_F(DataInfo, UnreadableFileFails)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind the superuser";
     const QString path = tempPath("locked.txt");
     ASSERT_TRUE(writeFileBytes(path, "A\n"));
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
+    // The child passes through the temporary folder to the file, which it may not read.
+    ASSERT_EQ(::chmod(QFile::encodeName(temp.path()).constData(), 0711), 0);
     data.FULLFILENAME = path;
-    EXPECT_FALSE(data.LOADDATA());
-    EXPECT_EQ(data.loadError(), "Cannot open file " + path);
+    const std::optional<QByteArray> result = inUnprivilegedChild([&] {
+        const bool seen = QFileInfo::exists(path);
+        const bool loaded = data.LOADDATA();
+        return QByteArray(seen ? "seen, " : "not seen, ") + (loaded ? "loaded " : "failed ")
+            + QByteArray::number(data.lineCount()) + ": " + data.loadError().toUtf8();
+    });
+    if (!result)
+        GTEST_SKIP() << "root cannot become an unprivileged user here";
+    EXPECT_EQ(*result, "seen, failed 0: Cannot open file " + path.toUtf8());
 }
 
 TEST_F(DataInfo, AReloadReplacesLinesAndRecordsTogether)

@@ -3,12 +3,6 @@
 #include "recordtext.h"
 #include "testsupport.h"
 
-// Readable failure output for Qt texts.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 class FontTextTest : public EngineTest { };

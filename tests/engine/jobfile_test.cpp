@@ -10,12 +10,6 @@
 #include <cstring>
 #include <unistd.h>
 
-// Readable failure output for Qt texts.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 const QString corrupt = QStringLiteral("Invalid or corrupt job file.");
@@ -400,6 +394,24 @@ TEST_F(JobFileTest, AFailedSaveKeepsTheFlagsAndTheTemplatesName)
 
 // A full disk: a job and a template of a few hundred bytes whose write fits the file's buffer, so
 // that only the flush meets the failure. A file size limit in a child stands for the full disk.
+// Saves a fresh job whose one changed flag is set, the job's own for a job file or the template's
+// for a template file (either keeps ALTERED() true alone), and says whether the save went through,
+// whether that flag is still set, and the boxes shown.
+QByteArray saveFlagged(const QString& path, bool asTemplate, const RecordingPrompt& prompt)
+{
+    TJOB job;
+    if (job.ALTERED())
+        return "a fresh job is marked changed";
+    if (asTemplate)
+        job.TEMPLATE().ALTERED = true;
+    else
+        job.setALTERED(true);
+    const bool saved = asTemplate ? job.SAVETEMPLATETOFILE(path) : job.SAVETOFILE(path);
+    const bool kept = asTemplate ? job.TEMPLATE().ALTERED : job.ALTERED();
+    return QByteArray(saved ? "saved" : "failed") + (kept ? " altered\n" : " clean\n")
+        + prompt.texts().join(u'|').toUtf8();
+}
+
 TEST_F(JobFileTest, ASaveOntoAFullDiskKeepsTheOldFileAndTheFlags)
 {
     const QByteArray old = "the old file, kept whole";
@@ -407,19 +419,33 @@ TEST_F(JobFileTest, ASaveOntoAFullDiskKeepsTheOldFileAndTheFlags)
     for (bool asTemplate : { false, true }) {
         const QString path = tempPath(asTemplate ? "t.vnt" : "job.vnj");
         ASSERT_TRUE(writeFileBytes(path, old));
-        const QByteArray result = inChildWithFileSizeLimit(64, [&] {
-            TJOB job;
-            job.setALTERED(true);
-            job.TEMPLATE().ALTERED = true;
-            const bool saved = asTemplate ? job.SAVETEMPLATETOFILE(path) : job.SAVETOFILE(path);
-            const bool kept = asTemplate ? job.TEMPLATE().ALTERED : job.ALTERED();
-            return QByteArray(saved ? "saved" : "failed") + (kept ? " altered\n" : " clean\n")
-                + prompt.texts().join(u'|').toUtf8();
-        });
-        EXPECT_EQ(result.toStdString(),
-            ("failed altered\nStream error occured with message\n\rStream write error on " + path
-                + ". " + reason)
-                .toStdString());
+        const QByteArray result
+            = inChildWithFileSizeLimit(64, [&] { return saveFlagged(path, asTemplate, prompt); });
+        EXPECT_EQ(result,
+            "failed altered\nStream error occured with message\n\rStream write error on "
+                + path.toUtf8() + ". " + reason.toUtf8());
+        EXPECT_EQ(readFileBytes(path), old);
+        EXPECT_EQ(QDir(temp.path()).entryList({ "*.vnj", "*.vnt", "*.vnj.*", "*.vnt.*" }).size(),
+            asTemplate ? 2 : 1); // no temporary left
+    }
+}
+
+// The temporary file is written whole and only putting it in place of the old file fails, as in a
+// folder that does not let this user replace the file there.
+TEST_F(JobFileTest, ASaveThatCannotPutTheFileInPlaceKeepsTheOldFileAndTheFlags)
+{
+    const QByteArray old = "the old file, kept whole";
+    const QString reason = QString::fromLocal8Bit(std::strerror(EPERM));
+    for (bool asTemplate : { false, true }) {
+        const QString path = tempPath(asTemplate ? "t.vnt" : "job.vnj");
+        ASSERT_TRUE(writeFileBytes(path, old));
+        const std::optional<QByteArray> result
+            = inChildThatCannotRename([&] { return saveFlagged(path, asTemplate, prompt); });
+        if (!result)
+            GTEST_SKIP() << "no system call filter for a child here";
+        EXPECT_EQ(*result,
+            "failed altered\nStream error occured with message\n\rStream write error on "
+                + path.toUtf8() + ". " + reason.toUtf8());
         EXPECT_EQ(readFileBytes(path), old);
         EXPECT_EQ(QDir(temp.path()).entryList({ "*.vnj", "*.vnt", "*.vnj.*", "*.vnt.*" }).size(),
             asTemplate ? 2 : 1); // no temporary left

@@ -9,12 +9,6 @@
 #include <limits>
 #include <random>
 
-// Readable failure output for Qt texts.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 QByteArray hex(const char* text) { return QByteArray::fromHex(QByteArray(text)); }

@@ -5,8 +5,18 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
 #include <csignal>
+#include <cstddef>
+#include <grp.h>
+#include <iterator>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <pwd.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,28 +95,33 @@ bool writeFileBytes(const QString& path, const QByteArray& bytes)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
-QByteArray inChildWithFileSizeLimit(qint64 limit, const std::function<QByteArray()>& work)
+namespace {
+
+// The exit code of a child that cannot be made as asked here.
+constexpr int childCannotRun = 77;
+
+// Forks a child that runs prepare (false: it cannot be made as asked) and then work, and returns
+// what work returned; nullopt when prepare failed. A child that died otherwise fails the test and
+// gives an empty result.
+std::optional<QByteArray> inChild(
+    const char* what, const std::function<bool()>& prepare, const std::function<QByteArray()>& work)
 {
     int fds[2];
     if (::pipe(fds) != 0) {
         ADD_FAILURE() << "pipe failed";
-        return {};
+        return QByteArray();
     }
     const pid_t child = ::fork();
     if (child < 0) {
         ADD_FAILURE() << "fork failed";
         ::close(fds[0]);
         ::close(fds[1]);
-        return {};
+        return QByteArray();
     }
     if (child == 0) {
         ::close(fds[0]);
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small {};
-        ::getrlimit(RLIMIT_FSIZE, &small);
-        small.rlim_cur = rlim_t(limit);
-        if (::setrlimit(RLIMIT_FSIZE, &small) != 0)
-            ::_exit(2);
+        if (!prepare())
+            ::_exit(childCannotRun);
         const QByteArray result = work();
         const char* p = result.constData();
         qsizetype left = result.size();
@@ -131,9 +146,84 @@ QByteArray inChildWithFileSizeLimit(qint64 limit, const std::function<QByteArray
     ::close(fds[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == childCannotRun)
+        return std::nullopt;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        ADD_FAILURE() << "the child with the file size limit failed, status " << status;
-        return {};
+        ADD_FAILURE() << "the child " << what << " failed, status " << status;
+        return QByteArray();
     }
     return result;
+}
+
+// Makes every rename system call of this process fail with EPERM; false where no filter can be
+// set (another architecture, or system call filters not allowed here).
+bool forbidRenames()
+{
+#if defined(__x86_64__) || defined(__aarch64__)
+#if defined(__x86_64__)
+    constexpr quint32 arch = AUDIT_ARCH_X86_64;
+    constexpr quint32 renameCall = SYS_rename;
+#else
+    constexpr quint32 arch = AUDIT_ARCH_AARCH64;
+    constexpr quint32 renameCall = SYS_renameat; // there is no plain rename here
+#endif
+    sock_filter program[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, renameCall, 3, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_renameat, 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_renameat2, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA)),
+    };
+    sock_fprog filter { static_cast<unsigned short>(std::size(program)), program };
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
+        && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+#else
+    return false;
+#endif
+}
+
+} // namespace
+
+QByteArray inChildWithFileSizeLimit(qint64 limit, const std::function<QByteArray()>& work)
+{
+    const auto limited = [limit] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small {};
+        ::getrlimit(RLIMIT_FSIZE, &small);
+        small.rlim_cur = rlim_t(limit);
+        return ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+    };
+    const std::optional<QByteArray> result = inChild("with the file size limit", limited, work);
+    if (!result)
+        ADD_FAILURE() << "the child could not limit its file size";
+    return result.value_or(QByteArray());
+}
+
+std::optional<QByteArray> inUnprivilegedChild(const std::function<QByteArray()>& work)
+{
+    // Looked up before the fork: the child only calls what is safe after it.
+    uid_t uid = ::geteuid();
+    gid_t gid = ::getegid();
+    const bool root = uid == 0;
+    if (root) {
+        const passwd* nobody = ::getpwnam("nobody");
+        uid = nobody ? nobody->pw_uid : 65534;
+        gid = nobody ? nobody->pw_gid : 65534;
+    }
+    const auto dropped = [root, uid, gid] {
+        if (!root)
+            return true;
+        return ::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0
+            && ::geteuid() != 0 && ::setuid(0) != 0;
+    };
+    return inChild("as an unprivileged user", dropped, work);
+}
+
+std::optional<QByteArray> inChildThatCannotRename(const std::function<QByteArray()>& work)
+{
+    return inChild("that cannot rename", forbidRenames, work);
 }

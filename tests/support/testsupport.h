@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printers.h"
 #include "prompt.h"
 #include "settingsstore.h"
 
@@ -13,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // A prompt that records every box and answers from a script (then with a default answer).
 class RecordingPrompt : public Prompt {
@@ -64,3 +66,18 @@ bool writeFileBytes(const QString& path, const QByteArray& bytes);
 // with "File too large", as on a full disk, SIGXFSZ ignored) and returns what work returned. The
 // limit never touches this process. An empty result with a failed test when the child died.
 QByteArray inChildWithFileSizeLimit(qint64 limit, const std::function<QByteArray()>& work);
+
+// Runs work in a forked child that file permissions bind: as root the child becomes the user
+// nobody (without supplementary groups), otherwise it keeps the caller's user. The child must
+// still reach the files it is given: a folder it passes through needs search permission for
+// others (the test's temporary folder is the owner's alone). Returns what work returned, an empty
+// result with a failed test when the child died, or nullopt when root cannot change its user
+// here (the test skips).
+std::optional<QByteArray> inUnprivilegedChild(const std::function<QByteArray()>& work);
+
+// Runs work in a forked child in which renaming a file fails with "Operation not permitted", as
+// where a folder does not let this user replace a file that is there, and returns what work
+// returned: a save that writes its temporary file whole then fails only at putting it in place.
+// An empty result with a failed test when the child died; nullopt when the system cannot filter
+// the child's system calls (the test skips).
+std::optional<QByteArray> inChildThatCannotRename(const std::function<QByteArray()>& work);
