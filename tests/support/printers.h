@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <functional>
 #include <ostream>
 #include <type_traits>
 
@@ -42,10 +43,12 @@ template <class T, class... Fields> constexpr std::size_t fieldCount()
         return sizeof...(Fields);
 }
 
+template <class T> constexpr bool isFunction = false;
+template <class R, class... A> constexpr bool isFunction<std::function<R(A...)>> = true;
+
 template <class T> void printField(const T& field, std::ostream* os)
 {
-    if constexpr (
-        requires { typename T::result_type; } && requires { field.target_type(); })
+    if constexpr (isFunction<T>)
         *os << (field ? "(a function)" : "(no function)");
     else
         *os << ::testing::PrintToString(field);
@@ -61,12 +64,15 @@ template <class... Fields> void printFields(std::ostream* os, const Fields&... f
 inline constexpr std::size_t maxFields = 12;
 
 template <class T>
-concept Row
-    = std::is_class_v<T> && std::is_aggregate_v<T> && !requires(std::ostream & os, const T& t)
+concept Streamable = requires(std::ostream& os, const T& t)
 {
     os << t;
-}
-&&fieldCount<T>() > 0 && fieldCount<T>() <= maxFields;
+};
+
+template <class T>
+concept Row
+    = std::is_class_v<T> && std::is_aggregate_v<T> && !Streamable<T> && (fieldCount<T>() > 0)
+    && (fieldCount<T>() <= maxFields);
 
 template <Row T> void PrintTo(const T& row, std::ostream* os)
 {
