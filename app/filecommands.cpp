@@ -11,9 +11,13 @@
 #include "programvalues.h"
 #include "prompt.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 
 #include <memory>
 #include <utility>
@@ -88,6 +92,29 @@ bool report(qint32 code, const QString& message)
     return false;
 }
 
+// Shows exactly the proposed name in the dialog's name field, with no file chosen in its list:
+// selectFile leaves the field as the last use left it when the name is empty, and that name, the
+// template just opened say, would then be taken by Enter for the data file.
+void proposeName(QFileDialog& dialog, const QString& proposed)
+{
+    for (auto* view : dialog.findChildren<QAbstractItemView*>())
+        if (view->selectionModel())
+            view->selectionModel()->clearSelection();
+    dialog.selectFile(proposed);
+    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->setText(proposed);
+}
+
+// The list of names that the name field offers as the user types is a window of its own: it
+// goes with its dialog, or it would stay on the screen and take the next click.
+void closeCompletions(QFileDialog& dialog)
+{
+    for (auto* name : dialog.findChildren<QLineEdit*>())
+        if (QCompleter* completer = name->completer())
+            if (QAbstractItemView* list = completer->popup())
+                list->hide();
+}
+
 // The filter that the user chose stays chosen when the next use offers it again.
 QString runFileDialog(QFileDialog& dialog, bool save, const QString& folder,
     const QString& proposed, const QStringList& filters, const QString& suffix)
@@ -105,19 +132,25 @@ QString runFileDialog(QFileDialog& dialog, bool save, const QString& folder,
         dialog.selectNameFilter(chosenFilter);
     dialog.setDefaultSuffix(suffix);
     dialog.setDirectory(folder);
-    dialog.selectFile(proposed);
-    if (showModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    proposeName(dialog, proposed);
+    const int result = showModal(dialog);
+    closeCompletions(dialog);
+    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();
 }
 
-QString runKindDialog(FileKind kind, bool save, const QString& proposed)
+// The dialog of a kind in its start folder, or in the given folder when the user goes back to it.
+QString runKindDialog(
+    FileKind kind, bool save, const QString& proposed, const QString& inFolder = QString())
 {
     const KindValues v = valuesOf(kind);
-    const QString folder = startFolderOf(kind == FileKind::Job ? DialogKind::Job
-            : kind == FileKind::Template                       ? DialogKind::Template
-                                                               : DialogKind::Data,
-        save);
+    const QString folder = !inFolder.isEmpty()
+        ? inFolder
+        : startFolderOf(kind == FileKind::Job ? DialogKind::Job
+                : kind == FileKind::Template  ? DialogKind::Template
+                                              : DialogKind::Data,
+            save);
     const QStringList& filters = save ? v.saveFilters : v.openFilters;
     QFileDialog* shared = jobWindow() ? jobWindow()->fileDialog(save) : nullptr;
     if (shared)
@@ -126,7 +159,31 @@ QString runKindDialog(FileKind kind, bool save, const QString& proposed)
     return runFileDialog(own, save, folder, proposed, filters, v.suffix);
 }
 
-bool saveFile(FileKind kind, const QString& given)
+// The path that a save to the given path writes, when its checks pass: a file that is there
+// keeps its own name ("shop.vnj" stays "shop.vnj"); a new file gets its extension in capitals
+// and its bare name cut. Empty when a check fails.
+QString savedPathOf(FileKind kind, const QString& given)
+{
+    const KindValues v = valuesOf(kind);
+    const QString folder = fileFolderPart(given);
+    const QString bare = FILENAMENOEXT(given);
+    const QString ext = upperAscii(fileExtension(given));
+    if (!isFolder(folder) || bare.isEmpty() || (ext != v.extension && ext != v.locked))
+        return {};
+    return QFileInfo::exists(given) ? given : folder + bare + ext;
+}
+
+bool confirmReplace(const QString& path)
+{
+    return prompt().ask(Prompt::Kind::Confirmation,
+               path + QStringLiteral(" already exists.\nDo you want to replace it?"),
+               int(Prompt::Button::Yes) | int(Prompt::Button::No))
+        == Prompt::Button::Yes;
+}
+
+// Checks the path and writes the job or template under it. replaceConfirmed: the user has
+// already agreed that the file there is replaced.
+bool saveFile(FileKind kind, const QString& given, bool replaceConfirmed = false)
 {
     if (!CURRENTJOB)
         return false;
@@ -140,17 +197,11 @@ bool saveFile(FileKind kind, const QString& given)
         return report(5, QStringLiteral("Cannot save file with no name."));
     if (ext != v.extension && ext != v.locked)
         return report(6, QStringLiteral("Invalid job file extension \"") + ext + u'"');
-    // A file that is there is written under its own name ("shop.vnj" stays "shop.vnj"); only a
-    // new file gets its extension in capitals and its bare name cut.
-    const bool exists = QFileInfo::exists(given);
-    const QString path = exists ? given : folder + bare + ext;
+    const QString path = savedPathOf(kind, given);
     if (ext == v.locked && QFileInfo::exists(path))
         return report(7, v.lockedMessage);
-    if (!exists && QFileInfo::exists(path)
-        && prompt().ask(Prompt::Kind::Confirmation,
-               path + QStringLiteral(" already exists.\nDo you want to replace it?"),
-               int(Prompt::Button::Yes) | int(Prompt::Button::No))
-            != Prompt::Button::Yes)
+    // Saving under a name that differs from the file it replaces ("Shop" for "Shop.VNJ") asks.
+    if (!replaceConfirmed && path != given && QFileInfo::exists(path) && !confirmReplace(path))
         return false;
     const bool written = kind == FileKind::Job ? CURRENTJOB->SAVETOFILE(path)
                                                : CURRENTJOB->SAVETEMPLATETOFILE(path);
@@ -170,18 +221,25 @@ bool saveFileAs(FileKind kind)
         return false;
     const KindValues v = valuesOf(kind);
     const QString bare = FILENAMENOEXT(currentFileOf(kind));
-    const QString proposed = bare.isEmpty() ? QString() : bare + v.extension;
-    const QString chosen = runKindDialog(kind, true, proposed);
-    if (chosen.isEmpty())
-        return false;
-    // The dialog asks nothing itself, so a chosen file that is there is confirmed here.
-    if (QFileInfo::exists(chosen)
-        && prompt().ask(Prompt::Kind::Confirmation,
-               chosen + QStringLiteral(" already exists.\nDo you want to replace it?"),
-               int(Prompt::Button::Yes) | int(Prompt::Button::No))
-            != Prompt::Button::Yes)
-        return false;
-    return saveFile(kind, chosen);
+    QString proposed = bare.isEmpty() ? QString() : bare + v.extension;
+    QString folder;
+    for (;;) {
+        const QString chosen = runKindDialog(kind, true, proposed, folder);
+        if (chosen.isEmpty())
+            return false;
+        // A file that is there is confirmed while the user is still choosing: No goes back to
+        // the dialog, in the folder and with the name chosen, for another name. A locked file
+        // is never replaced, and the save says so.
+        const QString target = savedPathOf(kind, chosen);
+        const bool asks = !target.isEmpty() && QFileInfo::exists(target)
+            && upperAscii(fileExtension(target)) != v.locked;
+        if (asks && !confirmReplace(target)) {
+            folder = fileFolderPart(chosen);
+            proposed = QFileInfo(chosen).fileName();
+            continue;
+        }
+        return saveFile(kind, chosen, asks);
+    }
 }
 
 Prompt::Button askYesNoCancel(const QString& text)

@@ -519,21 +519,53 @@ TEST_F(FileCommandsTest, LockedJobIsWrittenOnceThenSavedUnderAnotherName)
     EXPECT_EQ(main->reopenJobs.paths(), QStringList { tempPath("Shop.VNL") });
 }
 
-TEST_F(FileCommandsTest, ChosenFileThatIsThereIsReplacedOnlyWhenConfirmed)
+TEST_F(FileCommandsTest, NoToReplaceGoesBackToTheSaveDialog)
 {
     makeSheet(*CURRENTJOB);
     writeFileBytes(tempPath("shop.vnj"), "old");
-    answers = { tempPath("shop.vnj"), tempPath("shop.vnj") };
-    prompt.answers = { B::No, B::Yes };
+    const QString replace = tempPath("shop.vnj") + " already exists.\nDo you want to replace it?";
+    // No: the dialog comes again in the chosen folder with the chosen name; Cancel there ends
+    // the save with nothing written.
+    answers = { tempPath("shop.vnj"), QString() };
+    prompt.answers = { B::No };
     main->SAVEJOBASClick();
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs[1].proposed, "shop.vnj");
+    EXPECT_EQ(dialogs[1].folder, temp.path() + u'/');
     EXPECT_EQ(readFileBytes(tempPath("shop.vnj")), "old");
     EXPECT_TRUE(main->JOBFILENAME.isEmpty());
+
+    // Another name after No is saved without a second question; Yes replaces the file there.
+    answers = { tempPath("shop.vnj"), tempPath("other") };
+    prompt.answers = { B::No };
+    main->SAVEJOBASClick();
+    EXPECT_EQ(main->JOBFILENAME, tempPath("other.VNJ"));
+    answers = { tempPath("shop.vnj") };
+    prompt.answers = { B::Yes };
     main->SAVEJOBASClick();
     EXPECT_EQ(main->JOBFILENAME, tempPath("shop.vnj"));
     EXPECT_NE(readFileBytes(tempPath("shop.vnj")), "old");
-    EXPECT_EQ(prompt.texts(),
-        QStringList(2, tempPath("shop.vnj") + " already exists.\nDo you want to replace it?"));
+    EXPECT_EQ(prompt.texts(), QStringList(3, replace));
     EXPECT_FALSE(QFileInfo::exists(tempPath("shop.VNJ")));
+
+    // The save-first question leads to the save or the cancel that the user chose: No to
+    // replacing, then Cancel in the dialog, keeps the job that was to be closed.
+    writeFileBytes(tempPath("taken.VNJ"), "old");
+    delete CURRENTJOB;
+    CURRENTJOB = FNCREATEJOB(main);
+    main->SETJOBFILENAME(QString());
+    makeSheet(*CURRENTJOB);
+    CURRENTJOB->setALTERED(true);
+    prompt.boxes.clear();
+    answers = { tempPath("taken.VNJ"), QString() };
+    prompt.answers = { B::Yes, B::No };
+    main->CLOSEJOBClick();
+    EXPECT_EQ(prompt.texts(),
+        QStringList({ "Save current job first?",
+            tempPath("taken.VNJ") + " already exists.\nDo you want to replace it?" }));
+    EXPECT_TRUE(CURRENTJOB->TEMPLATEEXISTS());
+    EXPECT_TRUE(CURRENTJOB->ALTERED());
+    EXPECT_EQ(readFileBytes(tempPath("taken.VNJ")), "old");
 }
 
 TEST_F(FileCommandsTest, TemplateSaveGoesToTheDialogWhenItHasNoName)
