@@ -260,6 +260,9 @@ void TFormMAIN::CLOSEJOBClick()
     SETJOBFILENAME(QString());
     PanelJOBNAMEResize();
     SIZEPAPER();
+    // The boxes show the fresh job's start label and repeat count, which the preview, the print
+    // and the saved job use from now on.
+    showCountsOfNewJob();
     SHOWFIRSTPAGE(true);
 }
 

@@ -18,7 +18,9 @@
 #include "links.h"
 #include "prompt.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +38,7 @@
 
 namespace {
 constexpr int countEditTimerMs = 1000;
+constexpr int popupPollMs = 100;
 
 // Micrometres of a bitmap pixel position: Round(pixels / scale), saturated.
 Micrometre pixelToMu(int pixels, double scale)
@@ -240,8 +243,36 @@ void TFormMAIN::redrawPreview()
     }
     if (!error.isEmpty()) {
         bitmap.fill(Qt::white);
-        prompt().error(error);
+        reportDrawingError(error);
     }
+}
+
+void TFormMAIN::reportDrawingError(const QString& text)
+{
+    ++m_drawingErrors;
+    // A redraw runs inside the event that asked for it: a menu that opens, a shortcut, an edit
+    // that loses the focus. A modal box opened there runs a loop inside that event's handling,
+    // which the menu code does not survive; so the box comes from the event loop, once for an
+    // error that is still waiting to be shown.
+    if (m_pendingDrawingErrors.contains(text))
+        return;
+    m_pendingDrawingErrors << text;
+    showDrawingErrorLater(text, 0);
+}
+
+void TFormMAIN::showDrawingErrorLater(const QString& text, int delayMs)
+{
+    QTimer::singleShot(delayMs, this, [this, text] {
+        // A menu that is open (a timer's redraw may come while it is) is left to the user; the
+        // box follows once it has closed.
+        if (QApplication::activePopupWidget()) {
+            showDrawingErrorLater(text, popupPollMs);
+            return;
+        }
+        // While the box shows, the same error met again is the one on the screen.
+        prompt().error(text);
+        m_pendingDrawingErrors.removeOne(text);
+    });
 }
 
 void TFormMAIN::SIZEPAPER()
@@ -429,13 +460,45 @@ void TFormMAIN::Opentextfile1Click()
 
 void TFormMAIN::setCountEdits(qint32 startLabel, qint32 repeat)
 {
+    // What was typed for the job that was current goes with it: a timer still running would
+    // store its edit's text into this job a second later.
+    TimerStartAt->stop();
+    TimerRepeatLabel->stop();
     EditStartLabNum->setText(QString::number(startLabel));
     EditRepeatLabelNum->setText(QString::number(repeat));
 }
 
+void TFormMAIN::showCountsOfNewJob()
+{
+    if (!CURRENTJOB)
+        return;
+    // A fresh job holds 0 for both until its data is loaded; the edits take it as the start-up
+    // takes the first job: corrected as on leaving them, and stored.
+    TDATAINFO& data = CURRENTJOB->DATAINFO();
+    const bool exists = CURRENTJOB->TEMPLATEEXISTS();
+    const qint64 perSheet = CURRENTJOB->labelsPerSheet();
+    data.STARTLABNUM = countEditLeft(QString::number(data.STARTLABNUM), exists, perSheet);
+    data.RepeatLabelNum = countEditLeft(QString::number(data.RepeatLabelNum), exists, perSheet);
+    setCountEdits(data.STARTLABNUM, data.RepeatLabelNum);
+}
+
+bool TFormMAIN::leavesForAnotherControl(const QEvent& focusOut)
+{
+    // A menu, a pop-up or another window takes the focus only for a while and gives it back to
+    // the edit: the edit is not left, and an emptied page edit stays empty.
+    switch (static_cast<const QFocusEvent&>(focusOut).reason()) {
+    case Qt::PopupFocusReason:
+    case Qt::MenuBarFocusReason:
+    case Qt::ActiveWindowFocusReason:
+        return false;
+    default:
+        return true;
+    }
+}
+
 bool TFormMAIN::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut) {
+    if (event->type() == QEvent::FocusOut && leavesForAnotherControl(*event)) {
         if (watched == EditPAGENUM)
             runCommand([this] { EditPAGENUMExit(); });
         else if (watched == EditStartLabNum)

@@ -8,6 +8,7 @@
 #include "printjob.h"
 #include "shellopen.h"
 #include "softwaresettings.h"
+#include "startup.h"
 #include "windows.h"
 
 #include "drawcontext.h"
@@ -95,19 +96,44 @@ void TFormMAIN::FormShow()
 void TFormMAIN::startUp()
 {
     m_started = true;
-    // Each step on its own: a failure is shown and the start goes on, so that the program
-    // always comes up with its current job and page 1.
-    runCommand([this] { SIZEPAPER(); });
-    runCommand([] { FNLOADDESKTOP(); });
-    runCommand([] { FNLOADFILEINFO(); });
-    runCommand([] { FNLOADSETTINGS(); });
-    if (!LASTJOBFILENAME.isEmpty())
-        runCommand([this] { OPENJOBFILE(LASTJOBFILENAME); });
-    runCommand([this] { applyCommandLine(); });
-    runCommand([this] { EditStartLabNumExit(); });
-    runCommand([this] { EditRepeatLabelNumExit(); });
-    runCommand([this] { SHOWFIRSTPAGE(true); });
-    runCommand([this] { PanelJOBNAMEResize(); });
+    // The steps in their order. The first that fails (an error, or a sheet that cannot be drawn)
+    // has shown its box and ends the sequence: the later steps would only meet the same error
+    // again. A last job or a command-line file that does not open is no failure of the sequence;
+    // its open reports it and the start goes on with the job that is current.
+    const std::function<void()> steps[] = {
+        [this] { SIZEPAPER(); },
+        [] { FNLOADDESKTOP(); },
+        [] { FNLOADFILEINFO(); },
+        [] { FNLOADSETTINGS(); },
+        [this] { reopenLastJob(); },
+        [this] { applyCommandLine(); },
+        [this] { EditStartLabNumExit(); },
+        [this] { EditRepeatLabelNumExit(); },
+        [this] { SHOWFIRSTPAGE(true); },
+        [this] { PanelJOBNAMEResize(); },
+    };
+    for (const std::function<void()>& step : steps) {
+        const int drawingErrors = m_drawingErrors;
+        if (!runCommand(step) || m_drawingErrors != drawingErrors)
+            return;
+    }
+}
+
+void TFormMAIN::reopenLastJob()
+{
+    if (LASTJOBFILENAME.isEmpty())
+        return;
+    bool opened = false;
+    {
+        // The load's own message ("Invalid or corrupt job file.") does not say which file it is:
+        // at start-up the user has not chosen it.
+        NamingPrompt naming(LASTJOBFILENAME);
+        opened = OPENJOBFILE(LASTJOBFILENAME);
+    }
+    // A job that did not open is not forgotten: it stays at the top of Reopen job, to be tried
+    // again once it is mended.
+    if (!opened)
+        ADDTOREOPEN(REOPENJOB, LASTJOBFILENAME);
 }
 
 void TFormMAIN::applyCommandLine()

@@ -152,6 +152,9 @@ public:
     void Setunits1Click();
     // Shows a job's start label and repeat count in their edits.
     void setCountEdits(qint32 startLabel, qint32 repeat) override;
+    // Shows the start label and repeat count of a job that has just become current, corrected
+    // and stored as leaving the edits would.
+    void showCountsOfNewJob();
 
     // The splash closes once this window's timer and the About box's have both fired; the
     // start-up connects the two. splashClosed then makes Help > About available.
@@ -259,15 +262,27 @@ private:
     void optionsMenuOpening();
     void helpMenuOpening();
 
+    // Whether a focus-out really leaves the edit for another control of this window.
+    static bool leavesForAnotherControl(const QEvent& focusOut);
+    // Shows a drawing error from the event loop (see mainpreview.cpp).
+    void reportDrawingError(const QString& text);
+    void showDrawingErrorLater(const QString& text, int delayMs);
+
     void buildTopPanel();
     void buildPreview();
     void countEditChange(QLineEdit* edit, QTimer* timer, qint32& field);
     void countEditExit(QLineEdit* edit, QTimer* timer, qint32& field);
     void applyCommandLine();
+    // Opens the job of the last run; one that does not open stays in the job reopen list.
+    void reopenLastJob();
     QMenu* addReopenList(QMenu* menu, const char* name, const QString& caption, ReopenList& list);
     void showReopenList(QMenu* listItem, const ReopenList& list);
 
     bool m_started = false;
+    // The drawing errors waiting to be shown, and how many redraws have failed in this run (the
+    // start-up stops at the first step that meets one).
+    QStringList m_pendingDrawingErrors;
+    int m_drawingErrors = 0;
     // Help > About is available once the splash has closed.
     bool m_aboutAvailable = false;
     std::unique_ptr<PrintCommands> m_printCommands;

@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace {
 // Time for the window system to show the drawn sheet before the test picture is taken.
@@ -32,6 +33,40 @@ void takeTestScreenshot(const QString& path)
     const bool saved = picture.save(path, "PNG");
     QCoreApplication::exit(saved ? 0 : 3);
 }
+}
+
+SplashFrontPrompt::SplashFrontPrompt(
+    Prompt& boxes, QWidget& splash, std::function<bool()> splashDone)
+    : m_boxes(boxes)
+    , m_splash(&splash)
+    , m_splashDone(std::move(splashDone))
+{
+}
+
+Prompt::Button SplashFrontPrompt::ask(Kind kind, const QString& text, int buttons)
+{
+    const bool splashShown = m_splash && m_splash->isVisible();
+    if (splashShown)
+        m_splash->hide();
+    const Button answer = m_boxes.ask(kind, text, buttons);
+    if (splashShown && m_splash && !m_splashDone())
+        m_splash->show();
+    return answer;
+}
+
+NamingPrompt::NamingPrompt(QString path)
+    : m_path(std::move(path))
+    , m_inner(&prompt())
+{
+    setPrompt(this);
+}
+
+NamingPrompt::~NamingPrompt() { setPrompt(m_inner); }
+
+Prompt::Button NamingPrompt::ask(Kind kind, const QString& text, int buttons)
+{
+    const bool named = m_path.isEmpty() || text.contains(m_path);
+    return m_inner->ask(kind, named ? text : text + u'\n' + m_path, buttons);
 }
 
 void nameVintorApplication()
@@ -73,9 +108,12 @@ int runVintor(int argc, char** argv)
             QTimer::singleShot(screenshotDelayMs, [screenshot] { takeTestScreenshot(screenshot); });
     });
     main.splashTimerFired = [&splash] { splash.mainTimerFired(); };
+    SplashFrontPrompt splashFront(prompt(), *about, [&splash] { return splash.done(); });
+    Prompt* boxes = setPrompt(&splashFront);
 
     main.show();
     const int code = QApplication::exec();
     main.splashTimerFired = [] {};
+    setPrompt(boxes);
     return code;
 }

@@ -1,5 +1,13 @@
 #pragma once
 
+#include "prompt.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
 // The labelling program from start to end: the application object, the splash, the windows, the
 // event loop. Returns the program's exit code.
 //
@@ -11,3 +19,35 @@ int runVintor(int argc, char** argv);
 // The organisation and application names (they place the settings and the program folder); no
 // display name, so that no window title gets the program's name appended.
 void nameVintorApplication();
+
+// The prompt of the start-up while the splash is up. The splash stays on top of every window, so
+// a message box would open behind it: the splash leaves the screen while a box shows and comes
+// back afterwards, unless it is due to close by then.
+class SplashFrontPrompt : public Prompt {
+public:
+    SplashFrontPrompt(Prompt& boxes, QWidget& splash, std::function<bool()> splashDone);
+    Button ask(Kind kind, const QString& text, int buttons) override;
+    void beep() override { m_boxes.beep(); }
+
+private:
+    Prompt& m_boxes;
+    QPointer<QWidget> m_splash;
+    std::function<bool()> m_splashDone;
+};
+
+// For the scope of one file's open: every message that does not name the file names it on a line
+// of its own after the text, so that a report at start-up says which file it is about. Installed
+// over the current prompt and taken off again at the end of the scope.
+class NamingPrompt : public Prompt {
+public:
+    explicit NamingPrompt(QString path);
+    ~NamingPrompt() override;
+    NamingPrompt(const NamingPrompt&) = delete;
+    NamingPrompt& operator=(const NamingPrompt&) = delete;
+    Button ask(Kind kind, const QString& text, int buttons) override;
+    void beep() override { m_inner->beep(); }
+
+private:
+    QString m_path;
+    Prompt* m_inner;
+};

@@ -15,6 +15,7 @@
 #include "testsupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
@@ -22,6 +23,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 
@@ -461,6 +463,90 @@ INSTANTIATE_TEST_SUITE_P(Table, CloseRequest,
         CloseCase { "printing, Yes after the print ended", false, false, { true, false },
             { B::Yes }, { printQuestion }, true, true, false }));
 
+// A menu takes the keyboard only while it is open: the edit that had it is not left, so its Exit
+// does not run, and no box opens inside the menu's own event handling (with a drawing error
+// standing, such a box crashed the menu code). Leaving an edit for another control runs its Exit,
+// and a drawing error it meets is shown once, from the event loop.
+TEST_F(MainWindowTest, MenusOpenAndCloseWithoutLeavingTheEdits)
+{
+    main->show();
+    QApplication::setActiveWindow(main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    QTest::qWait(20); // the start-up
+    makeSheet(3, 4);
+    loadData(30);
+    CURRENTJOB->JOBINFO().ShowPic = true;
+    // A label picture that cannot be read: every redraw meets the same error.
+    ASSERT_TRUE(writeFileBytes(tempPath("damaged.bmp"), "not a picture"));
+    CURRENTJOB->DATAINFO().PicFileName = tempPath("damaged.bmp");
+    UPDATEPREVIEW();
+    UPDATEPREVIEW();
+    EXPECT_TRUE(prompt.boxes.empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompt.boxes.empty(); }, 2000));
+    QTest::qWait(20);
+    EXPECT_EQ(prompt.boxes.size(), 1u) << "one box for one drawing error";
+    prompt.boxes.clear();
+
+    QMenuBar* bar = main->menuBar();
+    const std::pair<const char*, std::function<void()>> openings[] = {
+        { "Alt+F",
+            [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier); } },
+        { "Alt+O",
+            [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier); } },
+        { "a click on File",
+            [&] {
+                QTest::mouseClick(bar, Qt::LeftButton, {},
+                    bar->actionGeometry(main->File1->menuAction()).center());
+            } },
+    };
+    for (QLineEdit* edit : { main->EditStartLabNum, main->EditRepeatLabelNum, main->EditPAGENUM })
+        for (const auto& [how, open] : openings) {
+            SCOPED_TRACE(how);
+            SCOPED_TRACE(edit->objectName().toStdString());
+            QApplication::setActiveWindow(main);
+            edit->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 1000));
+            // Typed as a user does: 3 is applied at once, the edit emptied stays empty.
+            QTest::keyClick(edit, Qt::Key_End);
+            QTest::keyClick(edit, Qt::Key_Backspace);
+            if (edit != main->EditPAGENUM)
+                QTest::keyClicks(edit, "3");
+            const QString typed = edit->text();
+            prompt.boxes.clear();
+            open();
+            ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget(); }, 1000));
+            EXPECT_TRUE(prompt.boxes.empty());
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+            if (QApplication::activePopupWidget()) // the menu bar keeps the keyboard after a click
+                QApplication::activePopupWidget()->close();
+            QTest::keyClick(bar, Qt::Key_Escape);
+            QTest::qWait(50);
+            EXPECT_EQ(edit->text(), typed);
+            EXPECT_TRUE(main->isVisible());
+        }
+    EXPECT_EQ(main->EditPAGENUM->text(), "");
+    EXPECT_EQ(PREVIEWCONTEXT.PAGEINDEX, 0);
+    // Only its timer or leaving them stores the count edits; the drawing error of that redraw
+    // comes once, after the handling of the key.
+    prompt.boxes.clear();
+    QApplication::setActiveWindow(main);
+    main->EditPAGENUM->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->EditPAGENUM->hasFocus(); }, 1000));
+    QTest::keyClick(main->EditPAGENUM, Qt::Key_Tab);
+    EXPECT_EQ(main->EditPAGENUM->text(), "1");
+    main->EditStartLabNum->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->EditStartLabNum->hasFocus(); }, 1000));
+    QTest::keyClicks(main->EditStartLabNum, "0");
+    QTest::keyClick(main->EditStartLabNum, Qt::Key_Tab);
+    EXPECT_EQ(main->EditStartLabNum->text(), "12");
+    EXPECT_EQ(CURRENTJOB->DATAINFO().STARTLABNUM, 12);
+    EXPECT_TRUE(prompt.boxes.empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompt.boxes.empty(); }, 2000));
+    QTest::qWait(20);
+    EXPECT_EQ(prompt.texts(), QStringList { prompt.boxes.front().text });
+    EXPECT_TRUE(main->isVisible());
+}
+
 TEST_F(MainWindowTest, AFailedSaveAtCloseKeepsTheProgramOpen)
 {
     CURRENTJOB->setALTERED(true);
@@ -648,6 +734,76 @@ TEST_F(MainWindowTest, TheLastJobAndACommandLineJobAreOpened)
     EXPECT_EQ(main->JOBFILENAME, job);
     EXPECT_TRUE(CURRENTJOB->TEMPLATEEXISTS());
     EXPECT_TRUE(prompt.boxes.empty());
+}
+
+// Start-up errors: a last job that does not load is named in its report and kept in Reopen job;
+// a sheet that cannot be drawn ends the start-up sequence with one box.
+TEST_F(MainWindowTest, StartUpReportsEachFailureOnceAndForgetsNoJob)
+{
+    const QString damaged = tempPath("Damaged.VNJ");
+    ASSERT_TRUE(writeFileBytes(damaged, "TPF0 not a job"));
+    WRITEREGSTRING(RegKeys::FilesCurrent, RegKeys::Job, damaged);
+    main->startUp();
+    EXPECT_EQ(prompt.texts(), QStringList { "Invalid or corrupt job file.\n" + damaged });
+    EXPECT_TRUE(main->JOBFILENAME.isEmpty());
+    EXPECT_EQ(main->reopenJobs.paths(), QStringList { damaged });
+    EXPECT_EQ(main->EditStartLabNum->text(), "1");
+    // The next close stores it in the list, so it is offered again at the start after.
+    bool canClose = true;
+    main->FormCloseQuery(canClose);
+    makeWindows();
+    main->startUp();
+    EXPECT_EQ(main->reopenJobs.paths(), QStringList { damaged });
+
+    // A last job whose label picture cannot be read: one box, and the sequence ends there.
+    ASSERT_TRUE(writeFileBytes(tempPath("damaged.bmp"), "not a picture"));
+    const QString job = tempPath("Pictured.VNJ");
+    {
+        TJOB maker;
+        maker.MAKENEWTEMPLATE(210000, 297000);
+        maker.TEMPLATE().NUMACROSS = 3;
+        maker.TEMPLATE().NUMDOWN = 4;
+        maker.JOBINFO().ShowPic = true;
+        maker.DATAINFO().PicFileName = tempPath("damaged.bmp");
+        maker.DATAINFO().FULLFILENAME = writeData(5);
+        ASSERT_TRUE(maker.SAVETOFILE(job));
+    }
+    WRITEREGSTRING(RegKeys::FilesCurrent, RegKeys::Job, job);
+    makeWindows();
+    prompt.boxes.clear();
+    main->startUp();
+    EXPECT_EQ(main->JOBFILENAME, job);
+    QTest::qWait(50);
+    ASSERT_EQ(prompt.boxes.size(), 1u);
+    EXPECT_EQ(prompt.boxes[0].kind, Prompt::Kind::Error);
+}
+
+// At start-up the splash stays on top of every window: a box shows with the splash off the
+// screen, and the splash comes back when it is not due to close yet.
+TEST_F(MainWindowTest, ABoxAtStartUpIsNotHiddenBehindTheSplash)
+{
+    struct Inner : Prompt {
+        QWidget* splash = nullptr;
+        std::vector<bool> splashShownAtBox;
+        Button ask(Kind, const QString&, int) override
+        {
+            splashShownAtBox.push_back(splash->isVisible());
+            return Button::Ok;
+        }
+        void beep() override { }
+    } inner;
+    QWidget splash;
+    inner.splash = &splash;
+    bool done = false;
+    SplashFrontPrompt front(inner, splash, [&] { return done; });
+    splash.show();
+    front.error("first");
+    EXPECT_TRUE(splash.isVisible());
+    done = true;
+    front.error("second");
+    EXPECT_FALSE(splash.isVisible());
+    front.error("third");
+    EXPECT_EQ(inner.splashShownAtBox, std::vector<bool>({ false, false, false }));
 }
 
 // ./run.sh passes the samples with the switch for the first start: they open only when there is no
