@@ -933,4 +933,43 @@ INSTANTIATE_TEST_SUITE_P(Table, DialogWindows,
         WindowCase { "FormCALIBPRN", [] { return std::make_unique<TFormCALIBPRN>(); },
             "Calibrate printer", true }),
     [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+
+// --- Tab order ------------------------------------------------------------------------------
+
+// The keyboard goes through each dialog in the order the user fills it.
+TEST_F(DialogTest, TabGoesThroughEachDialogInItsOrder)
+{
+    TFormNEWPAPER paper;
+    TFormLAYOUT layout;
+    TFormCALIBPRN calibration;
+    const std::pair<QDialog*, std::vector<QWidget*>> dialogs[] = {
+        { &paper,
+            { paper.EditWIDTH, paper.EditHEIGHT, paper.OKBtn, paper.CancelBtn,
+                paper.ComboBoxPAPER } },
+        { &layout,
+            { layout.OKBtn, layout.CancelBtn, layout.EditNUMACROSS, layout.EditNUMDOWN,
+                layout.EditLEFT, layout.EditTOP, layout.EditLABELWIDTH, layout.EditLABELHEIGHT,
+                layout.EditHGAP, layout.EditVGAP } },
+        { &calibration,
+            // (its print button is off while no printer is chosen)
+            { calibration.EditWIDTH, calibration.EditHEIGHT, calibration.EditLEFT,
+                calibration.EditTOP, calibration.OKBtn, calibration.CancelBtn } },
+    };
+    for (const auto& [dialog, order] : dialogs) {
+        SCOPED_TRACE(dialog->windowTitle().toStdString());
+        dialog->show();
+        QApplication::setActiveWindow(dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        QWidget* first = order.front();
+        first->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return first->hasFocus(); }, 1000));
+        std::vector<QWidget*> seen { QApplication::focusWidget() };
+        while (seen.size() < order.size()) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            seen.push_back(QApplication::focusWidget());
+        }
+        EXPECT_EQ(seen, order);
+        dialog->hide();
+    }
+}
 }

@@ -24,8 +24,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -462,6 +464,47 @@ INSTANTIATE_TEST_SUITE_P(Table, CloseRequest,
             false, false, true },
         CloseCase { "printing, Yes after the print ended", false, false, { true, false },
             { B::Yes }, { printQuestion }, true, true, false }));
+
+// The page box, "Reload data" and the right-click on the sheet, as the mouse works them.
+TEST_F(MainWindowTest, ThePageBoxAndTheSheetAnswerTheMouse)
+{
+    main->show();
+    QTest::qWait(20); // the start-up
+    makeSheet(3, 4);
+    const QString data = writeData(60); // 5 pages
+    ASSERT_TRUE(OPENDATAFILE(data));
+    main->setCountEdits(1, 1);
+    CURRENTJOB->DATAINFO().STARTLABNUM = 1;
+    CURRENTJOB->DATAINFO().RepeatLabelNum = 1;
+    main->SHOWFIRSTPAGE(true);
+    const auto clicks = [&](QWidget* w) {
+        QTest::mouseClick(w, Qt::LeftButton);
+        return std::pair { main->EditPAGENUM->text(), PREVIEWCONTEXT.PAGEINDEX };
+    };
+    using Seen = std::pair<QString, qint32>;
+    EXPECT_EQ(clicks(main->ButtonLASTPAGE), Seen("5", 4));
+    EXPECT_EQ(clicks(main->UpDownPAGENUMUp), Seen("4", 3));
+    EXPECT_EQ(clicks(main->UpDownPAGENUMDown), Seen("5", 4));
+    EXPECT_EQ(clicks(main->UpDownPAGENUMDown), Seen("5", 4));
+    EXPECT_EQ(clicks(main->ButtonFIRSTPAGE), Seen("1", 0));
+    EXPECT_EQ(clicks(main->UpDownPAGENUMUp), Seen("1", 0));
+
+    // Reload reads the file again and shows page 1.
+    main->ButtonLASTPAGEClick();
+    writeData(90, "data.txt");
+    EXPECT_EQ(clicks(main->ButtonRELOADDATA), Seen("1", 0));
+    EXPECT_EQ(CURRENTJOB->DATAINFO().recordCount(), 90);
+
+    // A right-click on a label holding a record opens the sheet's menu there; one in the margin
+    // does not.
+    QTest::mouseClick(main->ImagePAPER, Qt::RightButton, {}, QPoint(2, 2));
+    EXPECT_TRUE(popups.empty());
+    QTest::mouseClick(main->ImagePAPER, Qt::RightButton, {}, labelCentre(4));
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0], main->ImagePAPER->mapToGlobal(labelCentre(4)));
+    QTest::mouseClick(main->ImagePAPER, Qt::LeftButton, {}, labelCentre(4));
+    EXPECT_EQ(popups.size(), 1u);
+}
 
 // A menu takes the keyboard only while it is open: the edit that had it is not left, so its Exit
 // does not run, and no box opens inside the menu's own event handling (with a drawing error
