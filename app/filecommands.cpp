@@ -13,7 +13,9 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QItemSelectionModel>
@@ -77,6 +79,21 @@ QString& rememberedFolderOf(FileKind kind)
 }
 
 bool isFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
+
+// The preset sheets (Templates) and the example address file (Data) that come with the program
+// go into the folder of their kind when the program has just made it. A file that is there is
+// never replaced.
+void copyPresets(FileKind kind, const QString& folder)
+{
+    if (kind == FileKind::Job)
+        return;
+    const QDir presets(QCoreApplication::applicationDirPath()
+        + QStringLiteral("/../share/vintor/presets/")
+        + (kind == FileKind::Template ? QStringLiteral("Templates") : QStringLiteral("Data")));
+    for (const QFileInfo& file : presets.entryInfoList(QDir::Files))
+        if (!QFileInfo::exists(folder + file.fileName()))
+            QFile::copy(file.filePath(), folder + file.fileName());
+}
 
 QString upperAscii(QString text)
 {
@@ -291,8 +308,8 @@ QString startFolderOf(DialogKind kind, bool save)
         const QString program = globals().programFolder;
         remembered = program;
         const QString named = program + valuesOf(k).folderName;
-        if (!program.isEmpty() && !isFolder(named))
-            QDir().mkpath(named);
+        if (!program.isEmpty() && !isFolder(named) && QDir().mkpath(named))
+            copyPresets(k, named);
         if (!program.isEmpty() && isFolder(named))
             remembered = named;
     }

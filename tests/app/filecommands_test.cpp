@@ -799,6 +799,47 @@ TEST_F(FileCommandsTest, FailedTemplateOpenChangesNothingTheUserSees)
 namespace {
 // --- Start folders and the dialogs --------------------------------------------------------------
 
+// The preset sheets and the example addresses come with the program into the folders it makes;
+// a folder the user has already is left as it is.
+TEST_F(FileCommandsTest, MadeFoldersGetThePresetsAndTheUsersFilesStay)
+{
+    const QString program = programFolder();
+    ASSERT_TRUE(QDir().mkpath(program + "Data"));
+    ASSERT_TRUE(writeFileBytes(program + "Data/Addresses.txt", "mine"));
+    EXPECT_EQ(startFolderOf(DialogKind::Data, false), program + "Data/");
+    EXPECT_EQ(readFileBytes(program + "Data/Addresses.txt"), "mine");
+    EXPECT_EQ(QDir(program + "Data").entryList(QDir::Files), QStringList { "Addresses.txt" });
+
+    EXPECT_EQ(startFolderOf(DialogKind::Template, false), program + "Templates/");
+    const QStringList sheets = QDir(program + "Templates").entryList(QDir::Files);
+    EXPECT_EQ(sheets.filter(QStringLiteral("A4 ")).size(), 5) << sheets.join(u',').toStdString();
+    EXPECT_EQ(sheets.filter(QStringLiteral("Letter ")).size(), 5);
+    // Each opens as a template whose labels lie on its paper.
+    for (const QString& name : sheets) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(OPENTEMPLATEFILE(program + "Templates/" + name));
+        const TTEMPLATE& t = CURRENTJOB->TEMPLATE();
+        EXPECT_LE(qint64(t.MULEFT) + t.NUMACROSS * qint64(t.MULABELWIDTH)
+                + (t.NUMACROSS - 1) * qint64(t.MUHGAP),
+            t.PAPERMUWIDTH);
+        EXPECT_LE(qint64(t.MUTOP) + t.NUMDOWN * qint64(t.MULABELHEIGHT)
+                + (t.NUMDOWN - 1) * qint64(t.MUVGAP),
+            t.PAPERMUHEIGHT);
+    }
+    ASSERT_TRUE(OPENTEMPLATEFILE(program + "Templates/A4 3x7 63.5x38.1 mm.VNT"));
+    const TTEMPLATE& t = CURRENTJOB->TEMPLATE();
+    EXPECT_EQ(std::vector<qint32>({ t.PAPERMUWIDTH, t.PAPERMUHEIGHT, t.NUMACROSS, t.NUMDOWN,
+                  t.MULEFT, t.MUTOP, t.MULABELWIDTH, t.MULABELHEIGHT, t.MUHGAP, t.MUVGAP }),
+        std::vector<qint32>({ 210000, 297000, 3, 7, 7200, 15150, 63500, 38100, 2500, 0 }));
+
+    // Made again after the user removed it: the example addresses come back.
+    ASSERT_TRUE(QDir(program + "Data").removeRecursively());
+    startFolderOf(DialogKind::Data, false);
+    EXPECT_EQ(readFileBytes(program + "Data/Addresses.txt"),
+        readFileBytes(QStringLiteral(VINTOR_EXAMPLES "/Addresses.txt")));
+    EXPECT_TRUE(prompt.boxes.empty());
+}
+
 TEST_F(FileCommandsTest, DialogsStartInTheCurrentThenTheRememberedThenTheProgramFolder)
 {
     const QString program = programFolder();
