@@ -196,10 +196,11 @@ check_sheet() {
 }
 
 # Types a path into the file dialog's name edit (which has the keyboard when the dialog opens)
-# in place of what it shows, and accepts it.
+# as a user does, into whatever the field shows, and accepts it: each dialog here proposes no
+# name, so a name left from an earlier dialog would spoil the path.
 choose_file() {
   local dialog=$1 path=$2
-  keys "$dialog" ctrl+a
+  keys "$dialog"
   xdotool type --delay 15 "$path" || fail "cannot type $path"
   sleep 0.5
   xdotool key Return || fail "cannot send Return"
