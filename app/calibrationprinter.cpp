@@ -35,9 +35,16 @@ CalibrationPrinter currentCalibrationPrinter()
             setCurrentPrinterOrientation(
                 CURRENTJOB->TEMPLATE().LANDSCAPE ? QPageLayout::Landscape : QPageLayout::Portrait);
         const QString queue = currentPrinterName();
-        const QSize paper = defaultPaper(queue);
-        PrintTarget target
-            = printerTarget(queue, paper.width(), paper.height(), currentPrinterOrientation());
+        const QPageLayout::Orientation orientation = currentPrinterOrientation();
+        // Qt asks for the queue's paper without a time limit: the target is made first, under the
+        // limit, and the paper is asked only of a scheduler that answered. One that does not
+        // leaves the failure on the target, which the print then reports.
+        PrintTarget target = printerTarget(
+            queue, globals().DEFAULTPAPERWIDTH, globals().DEFAULTPAPERHEIGHT, orientation);
+        if (target.failure.isEmpty()) {
+            const QSize paper = defaultPaper(queue);
+            target = printerTarget(queue, paper.width(), paper.height(), orientation);
+        }
         target.title = QStringLiteral("Calibration page");
         return printPages(target, 1, [&](const PrinterDescription& printer, qint32) {
             draw(printer);

@@ -1,3 +1,4 @@
+#include "calibrationprinter.h"
 #include "currentprinter.h"
 #include "mainwindow.h"
 #include "printjob.h"
@@ -153,6 +154,14 @@ TEST_F(SilentSchedulerTest, EveryTalkComesBackInTimeAndSaysThePrintSystemDoesNot
                 stop();
                 d.done(QDialog::Accepted);
             } },
+        { "the calibration page",
+            [](SilentSchedulerTest&, const std::function<void()>& stop) {
+                setCurrentPrinterName("PDF");
+                stop();
+                EXPECT_FALSE(
+                    currentCalibrationPrinter().printPage([](const PrinterDescription&) {}));
+            },
+            "Nothing was printed on \"PDF\".\nThe print system does not answer.", {} },
         { "a submission whose scheduler stops while the pages are drawn",
             [](SilentSchedulerTest&, const std::function<void()>& stop) {
                 const PrintTarget target
