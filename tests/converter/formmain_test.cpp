@@ -355,14 +355,14 @@ TEST_F(MainWindow, AWideHeaderOpensAndProcessesQuickly)
             record += separator + "v" + QByteArray::number(c);
         }
         const QString path = writeFile("wide.csv", header + "\r\n" + record + "\r\n");
-        QElapsedTimer timer;
-        timer.start();
         open(path);
         window->ButtonProcess->click();
-        // Half a second in the sanitized build; this bound leaves room for a loaded machine, and
-        // the count of controls made is the fault's own measure (once one per field).
-        EXPECT_LT(timer.elapsed(), 5000) << equalNames;
+        // The work is counted, not timed: the controls made (once one per field) and the cells
+        // Process and the memo's first showing read.
         EXPECT_LT(window->FormSelectFields->findChildren<QLineEdit*>().size(), 1000) << equalNames;
+        const LabelText* shown = window->MemoTxt->view()->text();
+        ASSERT_TRUE(shown);
+        EXPECT_LE(shown->table().cellReads(), 2 * fields) << equalNames;
         ASSERT_EQ(window->model().columnCount(), fields);
         const QString last = window->model().table().names().last();
         EXPECT_EQ(
