@@ -1,5 +1,6 @@
 #include "spool.h"
 
+#include "atomicsave.h"
 #include "errorreport.h"
 #include "paintercanvas.h"
 #include "programvalues.h"
@@ -13,12 +14,10 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QRandomGenerator>
 
 #include <cups/cups.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -123,41 +122,6 @@ private:
     QString m_failure;
 };
 
-// The spool's documents are hidden files named after the process that writes them, so that a
-// later run can tell those of a program that has ended (killed, crashed) from those of one that
-// is still printing.
-const QLatin1String temporaryPrefix(".vintor-print-");
-
-QString temporaryName(const QString& folder)
-{
-    static const char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QString random;
-    for (int i = 0; i < 8; ++i)
-        random += QLatin1Char(alphabet[QRandomGenerator::global()->bounded(62)]);
-    return QStringLiteral("%1/%2%3-%4.pdf")
-        .arg(folder, temporaryPrefix, QString::number(qint64(::getpid())), random);
-}
-
-// The process id a spool document's name carries; 0 for any other name.
-qint64 ownerOf(const QString& name)
-{
-    if (!name.startsWith(temporaryPrefix) || !name.endsWith(QLatin1String(".pdf")))
-        return 0;
-    const qsizetype dash = name.indexOf(QLatin1Char('-'), temporaryPrefix.size());
-    if (dash < 0)
-        return 0;
-    bool ok = false;
-    const qint64 pid
-        = name.mid(temporaryPrefix.size(), dash - temporaryPrefix.size()).toLongLong(&ok);
-    return ok && pid > 0 ? pid : 0;
-}
-
-bool processRuns(qint64 pid)
-{
-    // EPERM: it runs, as another user.
-    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
-}
-
 // Where a document printed to path ends up: the file a link leads to, so that the link stays.
 QString destinationOf(const QString& path)
 {
@@ -191,23 +155,7 @@ QString readOnlyRefusal(const QString& path)
 void removeStalePrintTemporaries(const QString& folder)
 {
     // The temporary folder is empty when TMPDIR names none: nothing to look through then.
-    const QString where = folder.isEmpty() ? QDir::tempPath() : folder;
-    if (where.isEmpty())
-        return;
-    const QDir dir(where);
-    const QStringList names = dir.entryList(
-        { temporaryPrefix + QLatin1String("*.pdf") }, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
-        const qint64 pid = ownerOf(name);
-        if (pid == 0 || pid == ::getpid() || processRuns(pid))
-            continue;
-        const QByteArray native = QFile::encodeName(dir.filePath(name));
-        struct stat st;
-        // Only this user's own regular files; a link is never followed.
-        if (::lstat(native.constData(), &st) == 0 && S_ISREG(st.st_mode)
-            && st.st_uid == ::geteuid())
-            ::unlink(native.constData());
-    }
+    removeStaleTemporaries(printTemporaries, folder.isEmpty() ? QDir::tempPath() : folder);
 }
 
 struct Spool::Pdf {
@@ -268,7 +216,7 @@ bool Spool::beginDoc()
         removeStalePrintTemporaries(folder);
     }
     for (int attempt = 0;; ++attempt) {
-        pdf->file.setFileName(temporaryName(folder));
+        pdf->file.setFileName(ownedTemporaryPath(printTemporaries, folder));
         if (pdf->file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
             break;
         // Only a name taken already (by another document, or anything else) is tried anew.

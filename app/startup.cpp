@@ -5,6 +5,7 @@
 #include "windows.h"
 
 #include "aboutbox.h"
+#include "atomicsave.h"
 #include "commonstartup.h"
 
 #include "programvalues.h"
@@ -98,6 +99,9 @@ int runVintor(int argc, char** argv)
 
     ProgramWindows windows;
     TFormMAIN& main = *FormMAIN;
+    // What a killed save left in the program's own folders (the folder names are set by now).
+    for (const QString& kind : { globals().JOBFOLDERNAME, globals().TEMPLATEFOLDERNAME })
+        removeStaleTemporaries(saveTemporaries, globals().programFolder + kind);
     main.parameters = QCoreApplication::arguments().mid(1);
     main.parametersAtFirstStartOnly = qEnvironmentVariable("VINTOR_FIRST_START_ONLY") == u"1";
 

@@ -1,12 +1,12 @@
 #include "conversion.h"
 
+#include "atomicsave.h"
 #include "csvtable.h"
 #include "filenames.h"
 #include "regularfile.h"
 
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 
 #include <vector>
 
@@ -113,8 +113,8 @@ QString saveLabelText(const QString& path, const TextPieces& pieces)
     const QString refusal = saveTargetRefusal(path);
     if (!refusal.isEmpty())
         return QStringLiteral("Cannot create file \"%1\". %2").arg(path, refusal);
-    QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    AtomicSave file(path);
+    bool written = file.open();
     // A CR at the end of one piece and an LF at the start of the next are one line end.
     bool afterCr = false;
     QString out;
@@ -141,13 +141,10 @@ QString saveLabelText(const QString& path, const TextPieces& pieces)
         }
         if (!text.isEmpty() && text.back() != u'\r')
             afterCr = false;
-        written = writeAll(file, out.toUtf8());
+        written = file.write(out.toUtf8());
     });
-    if (!written || !file.commit()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason);
-    }
+    if (!written || !file.commit())
+        return QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString());
     return {};
 }
 

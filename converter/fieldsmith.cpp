@@ -1,8 +1,10 @@
 #include "fieldsmith.h"
 
+#include "atomicsave.h"
 #include "buildinfo.h"
 #include "commonstartup.h"
 #include "formmain.h"
+#include "optionfile.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -14,6 +16,7 @@ int FieldsmithProgram(int argc, char** argv)
     QApplication::setOrganizationName(QString::fromUtf8(BuildInfo::makerName));
     QApplication::setApplicationName(QStringLiteral("Fieldsmith"));
     setUpCommon(Program::Fieldsmith);
+    removeStaleTemporaries(saveTemporaries, fieldsmithProgramFolder());
     TFormMain FormMain;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = FormMain.frameGeometry();

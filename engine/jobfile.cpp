@@ -1,6 +1,7 @@
 // Job and template files: the job file is the records of the label format, the template and the
 // data info back to back; the template file is the template's record alone.
 
+#include "atomicsave.h"
 #include "errorreport.h"
 #include "fontwrapper.h"
 #include "job.h"
@@ -10,7 +11,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <variant>
 
@@ -69,17 +69,11 @@ void writeWholeFile(const QString& path, const QByteArray& bytes)
     if (!refusal.isEmpty())
         throw StreamError(QStringLiteral("EFCreateError"),
             QStringLiteral("Cannot create file %1. %2").arg(path, refusal));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    AtomicSave file(path);
+    if (!file.open())
         throw StreamError(QStringLiteral("EFCreateError"),
             QStringLiteral("Cannot create file %1. %2").arg(path, file.errorString()));
-    if (!writeAll(file, bytes)) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw StreamError(QStringLiteral("EWriteError"),
-            QStringLiteral("Stream write error on %1. %2").arg(path, reason));
-    }
-    if (!file.commit())
+    if (!file.write(bytes) || !file.commit())
         throw StreamError(QStringLiteral("EWriteError"),
             QStringLiteral("Stream write error on %1. %2").arg(path, file.errorString()));
 }

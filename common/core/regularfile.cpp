@@ -162,15 +162,3 @@ QString saveTargetRefusal(const QString& path)
     return !info.exists() || info.isFile() ? QString() : notRegular;
 #endif
 }
-
-bool writeAll(QSaveFile& file, const QByteArray& bytes)
-{
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return file.flush() && file.error() == QFileDevice::NoError;
-}

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
 
 #include <limits>
@@ -37,10 +36,3 @@ void adviseHugePages(void* data, qint64 bytes);
 // destroy the node. Empty when the save may go ahead, else the reason ("Not a regular file").
 // Call it before anything is written; the save then writes nothing on a refusal.
 QString saveTargetRefusal(const QString& path);
-
-// Writes all of bytes into a file opened unbuffered, so that a full disk shows at once: a
-// buffered write succeeds and the failure comes only with the flush inside commit(), which does
-// not report it. A write that stops short is tried again with the rest, so that the failure names
-// the system's reason ("No space left on device") and not an unknown error. False on failure,
-// with file.errorString() saying why; the caller then cancels the write.
-bool writeAll(QSaveFile& file, const QByteArray& bytes);
