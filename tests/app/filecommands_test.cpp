@@ -8,6 +8,7 @@
 #include "scripteddialog.h"
 #include "softwaresettings.h"
 #include "windows.h"
+#include "windowtest.h"
 
 #include "drawcontext.h"
 #include "job.h"
@@ -44,14 +45,10 @@ struct FileDialogSeen {
     QString suffix;
 };
 
-class FileCommandsTest : public EngineTest {
+class FileCommandsTest : public WindowTest {
 protected:
-    void SetUp() override
+    void beforeWindows() override
     {
-        EngineTest::SetUp();
-        globals().screenPixelsPerInch = 96;
-        softwareSwitches() = SoftwareSwitches();
-        PREVIEWCONTEXT = TDRAWCONTEXT();
         // Each file dialog takes the next answer: a path is chosen, an empty one cancels; none
         // left cancels too.
         modalRun() = [this](QDialog& d) {
@@ -77,27 +74,10 @@ protected:
             answers.pop_front();
             return int(QDialog::Accepted);
         };
-        windows = std::make_unique<ProgramWindows>();
-        main = FormMAIN;
-    }
-    void TearDown() override
-    {
-        windows.reset();
-        modalRun() = nullptr;
-        EngineTest::TearDown();
     }
 
     // A 3 by 4 sheet on A4, not marked changed.
-    static void makeSheet(TJOB& job)
-    {
-        job.MAKENEWTEMPLATE(210000, 297000);
-        job.TEMPLATE().NUMACROSS = 3;
-        job.TEMPLATE().NUMDOWN = 4;
-        job.TEMPLATE().MULABELWIDTH = 60000;
-        job.TEMPLATE().MULABELHEIGHT = 30000;
-        job.TEMPLATE().ALTERED = false;
-        job.setALTERED(false);
-    }
+    static void makeSheet(TJOB& job) { ::makeSheet(job, { .unchanged = true }); }
     QString writeTemplate(const QString& name, qint32 across = 3)
     {
         TJOB maker;
@@ -136,8 +116,6 @@ protected:
     }
     static QAction* entry(const QMenu* menu, int index) { return menu->actions().at(index); }
 
-    std::unique_ptr<ProgramWindows> windows;
-    TFormMAIN* main = nullptr;
     std::deque<QString> answers;
     std::vector<FileDialogSeen> dialogs;
 };

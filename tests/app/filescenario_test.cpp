@@ -7,6 +7,7 @@
 #include "scripteddialog.h"
 #include "softwaresettings.h"
 #include "windows.h"
+#include "windowtest.h"
 
 #include "drawcontext.h"
 #include "job.h"
@@ -31,24 +32,8 @@
 namespace {
 using B = Prompt::Button;
 
-class FileScenario : public EngineTest {
+class FileScenario : public WindowTest {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        globals().screenPixelsPerInch = 96;
-        globals().CURRENTUNITS = 0;
-        softwareSwitches() = SoftwareSwitches();
-        PREVIEWCONTEXT = TDRAWCONTEXT();
-        windows = std::make_unique<ProgramWindows>();
-        main = FormMAIN;
-    }
-    void TearDown() override
-    {
-        windows.reset();
-        PREVIEWCONTEXT = TDRAWCONTEXT();
-        EngineTest::TearDown();
-    }
     // Opens the menu as the user does and chooses the item; false when it was disabled.
     static bool choose(QMenu* menu, const QString& name)
     {
@@ -63,9 +48,6 @@ protected:
         ADD_FAILURE() << "no item " << name.toStdString();
         return false;
     }
-
-    std::unique_ptr<ProgramWindows> windows;
-    TFormMAIN* main = nullptr;
 };
 
 TEST_F(FileScenario, JobMadeSavedClosedReopenedChangedAndSavedAtTheClose)

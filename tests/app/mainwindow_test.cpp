@@ -7,6 +7,7 @@
 #include "softwaresettings.h"
 #include "startup.h"
 #include "windows.h"
+#include "windowtest.h"
 
 #include "drawcontext.h"
 #include "job.h"
@@ -36,53 +37,36 @@ namespace {
 constexpr Micrometre labelLeft = 10000, labelTop = 10000, labelWidth = 60000, labelHeight = 30000,
                      gap = 2000;
 
-class MainWindowTest : public EngineTest {
+class MainWindowTest : public WindowTest {
 protected:
-    void SetUp() override
+    void beforeWindows() override
     {
-        EngineTest::SetUp();
-        globals().screenPixelsPerInch = 96;
-        softwareSwitches() = SoftwareSwitches();
-        PREVIEWCONTEXT = TDRAWCONTEXT();
         // No file dialog may wait for an answer in a test: it is cancelled.
         modalRun() = [this](QDialog& d) {
             saveDialogs << d.windowTitle();
             return int(QDialog::Rejected);
         };
-        makeWindows();
     }
-    void makeWindows()
+    void makeWindows() override
     {
-        windows.reset();
-        windows = std::make_unique<ProgramWindows>();
-        main = FormMAIN;
+        WindowTest::makeWindows();
         main->openPopup = [this](QPoint p) { popups.push_back(p); };
         main->openInShell = [this](const QString& p) {
             opened << p;
             return true;
         };
     }
-    void TearDown() override
-    {
-        windows.reset();
-        modalRun() = nullptr;
-        EngineTest::TearDown();
-    }
 
     // A sheet of across x down labels on A4, laid out in the preview.
     void makeSheet(int across, int down)
     {
-        CURRENTJOB->MAKENEWTEMPLATE(210000, 297000);
-        TTEMPLATE& t = CURRENTJOB->TEMPLATE();
-        t.NUMACROSS = across;
-        t.NUMDOWN = down;
-        t.MULEFT = labelLeft;
-        t.MUTOP = labelTop;
-        t.MULABELWIDTH = labelWidth;
-        t.MULABELHEIGHT = labelHeight;
-        t.MUHGAP = gap;
-        t.MUVGAP = gap;
-        main->SIZEPAPER();
+        static_assert(labelLeft == labelTop, "one margin serves both edges");
+        WindowTest::makeSheet({ .across = across,
+            .down = down,
+            .margin = labelLeft,
+            .width = labelWidth,
+            .height = labelHeight,
+            .gap = gap });
     }
     QString writeData(int records, const QString& name = "data.txt")
     {
@@ -115,8 +99,6 @@ protected:
     }
     bool settingsWritten() { return store().keyExists(globals().REGROOT); }
 
-    std::unique_ptr<ProgramWindows> windows;
-    TFormMAIN* main = nullptr;
     std::vector<QPoint> popups;
     QStringList opened;
     QStringList saveDialogs;

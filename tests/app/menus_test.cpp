@@ -4,6 +4,7 @@
 #include "paperimage.h"
 #include "softwaresettings.h"
 #include "windows.h"
+#include "windowtest.h"
 
 #include "drawcontext.h"
 #include "job.h"
@@ -24,44 +25,20 @@
 #include <memory>
 
 namespace {
-class MenusTest : public EngineTest {
+class MenusTest : public WindowTest {
 protected:
-    void SetUp() override
+    void beforeWindows() override
     {
-        EngineTest::SetUp();
-        globals().screenPixelsPerInch = 96;
-        globals().CURRENTUNITS = 0; // millimetres
-        softwareSwitches() = SoftwareSwitches();
-        PREVIEWCONTEXT = TDRAWCONTEXT();
         modalRun() = [](QDialog& d) -> int {
             ADD_FAILURE() << "unexpected dialog " << d.objectName().toStdString();
             return QDialog::Rejected;
         };
-        windows = std::make_unique<ProgramWindows>();
-        main = FormMAIN;
-    }
-    void TearDown() override
-    {
-        windows.reset();
-        modalRun() = nullptr;
-        PREVIEWCONTEXT = TDRAWCONTEXT();
-        EngineTest::TearDown();
     }
 
     // A 2 x 3 sheet of 60 x 30 mm labels on A4, unchanged.
     void makeSheet()
     {
-        CURRENTJOB->MAKENEWTEMPLATE(210000, 297000);
-        TTEMPLATE& t = CURRENTJOB->TEMPLATE();
-        t.NUMACROSS = 2;
-        t.NUMDOWN = 3;
-        t.MULEFT = 10000;
-        t.MUTOP = 10000;
-        t.MULABELWIDTH = 60000;
-        t.MULABELHEIGHT = 30000;
-        t.ALTERED = false;
-        CURRENTJOB->setALTERED(false);
-        main->SIZEPAPER();
+        WindowTest::makeSheet({ .across = 2, .down = 3, .margin = 10000, .unchanged = true });
     }
 
     std::vector<QMenu*> menus() const
@@ -83,8 +60,6 @@ protected:
                     on << a->objectName();
         return on;
     }
-    std::unique_ptr<ProgramWindows> windows;
-    TFormMAIN* main = nullptr;
 };
 
 struct TreeItem {

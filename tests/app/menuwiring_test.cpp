@@ -9,6 +9,7 @@
 #include "paperimage.h"
 #include "softwaresettings.h"
 #include "windows.h"
+#include "windowtest.h"
 
 #include "drawcontext.h"
 #include "job.h"
@@ -32,39 +33,12 @@
 namespace {
 const QColor marker(Qt::red);
 
-class MenuWiringTest : public EngineTest {
+class MenuWiringTest : public WindowTest {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        globals().screenPixelsPerInch = 96;
-        globals().CURRENTUNITS = 0; // millimetres
-        softwareSwitches() = SoftwareSwitches();
-        PREVIEWCONTEXT = TDRAWCONTEXT();
-        windows = std::make_unique<ProgramWindows>();
-        main = FormMAIN;
-    }
-    void TearDown() override
-    {
-        windows.reset();
-        PREVIEWCONTEXT = TDRAWCONTEXT();
-        EngineTest::TearDown();
-    }
-
     // Two by three labels of 60 x 30 mm on A4, laid out and drawn, the job unchanged.
     void makeSheet()
     {
-        CURRENTJOB->MAKENEWTEMPLATE(210000, 297000);
-        TTEMPLATE& t = CURRENTJOB->TEMPLATE();
-        t.NUMACROSS = 2;
-        t.NUMDOWN = 3;
-        t.MULEFT = 10000;
-        t.MUTOP = 10000;
-        t.MULABELWIDTH = 60000;
-        t.MULABELHEIGHT = 30000;
-        t.ALTERED = false;
-        CURRENTJOB->setALTERED(false);
-        main->SIZEPAPER();
+        WindowTest::makeSheet({ .across = 2, .down = 3, .margin = 10000, .unchanged = true });
         main->redrawPreview();
     }
 
@@ -119,9 +93,6 @@ protected:
         EXPECT_NE(w, nullptr) << name;
         return *w;
     }
-
-    std::unique_ptr<ProgramWindows> windows;
-    TFormMAIN* main = nullptr;
 
 private:
     PaperImage* m_markedImage = nullptr;

@@ -6,6 +6,7 @@
 #include "scripteddialog.h"
 #include "spool.h"
 #include "windows.h"
+#include "windowtest.h"
 
 #include "drawcontext.h"
 #include "errorreport.h"
@@ -109,41 +110,20 @@ private:
     int m_pages = 0;
 };
 
-class PrintCommandTest : public EngineTest {
+class PrintCommandTest : public WindowTest {
 protected:
-    void SetUp() override
+    void beforeWindows() override
     {
-        EngineTest::SetUp();
-        globals().screenPixelsPerInch = 96;
-        m_oldOpen = openPrintDocument();
         openPrintDocument() = [this](const PrintTarget& t) -> std::unique_ptr<PrintDocument> {
             return std::make_unique<RecordingDocument>(recorded, t);
         };
         modalRun() = [](QDialog&) { return int(QDialog::Rejected); };
-        windows = std::make_unique<ProgramWindows>();
-        main = FormMAIN;
-        setCurrentPrinterName(QString());
-    }
-    void TearDown() override
-    {
-        windows.reset();
-        modalRun() = nullptr;
-        openPrintDocument() = m_oldOpen;
-        setCurrentPrinterName(QString());
-        globals().PRINTABORT = false;
-        EngineTest::TearDown();
     }
     // One label a sheet, so that sheet n holds record n - 1.
     void makeSheet()
     {
-        CURRENTJOB->MAKENEWTEMPLATE(210000, 297000);
-        TTEMPLATE& t = CURRENTJOB->TEMPLATE();
-        t.NUMACROSS = 1;
-        t.NUMDOWN = 1;
-        t.MULEFT = t.MUTOP = 10000;
-        t.MULABELWIDTH = 100000;
-        t.MULABELHEIGHT = 50000;
-        main->SIZEPAPER();
+        WindowTest::makeSheet(
+            { .across = 1, .down = 1, .margin = 10000, .width = 100000, .height = 50000 });
     }
     void loadText(const QByteArray& text)
     {
@@ -199,13 +179,8 @@ protected:
     QString logText() { return QString::fromUtf8(readFileBytes(programFolder() + "ERRFILE.TXT")); }
 
     Recorded recorded;
-    std::unique_ptr<ProgramWindows> windows;
-    TFormMAIN* main = nullptr;
     std::array<int, 4> handedIn {}; // min, max, from, to
     int copiesShown = 0;
-
-private:
-    OpenPrintDocument m_oldOpen;
 };
 
 struct LoopCase {

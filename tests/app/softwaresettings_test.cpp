@@ -5,6 +5,7 @@
 #include "reopenlist.h"
 #include "softwaresettings.h"
 #include "windows.h"
+#include "windowtest.h"
 
 #include "bottombar.h"
 #include "drawcontext.h"
@@ -33,25 +34,20 @@
 namespace {
 const QColor marker(Qt::red);
 
-class SettingsTest : public EngineTest {
+class SettingsTest : public WindowTest {
 protected:
-    void SetUp() override
+    void beforeWindows() override
     {
-        EngineTest::SetUp();
-        globals().screenPixelsPerInch = 96;
         modalRun() = [](QDialog&) {
             ADD_FAILURE() << "no dialog expected";
             return int(QDialog::Rejected);
         };
-        start();
     }
-    void TearDown() override
+    void makeWindows() override
     {
-        windows.reset();
-        modalRun() = nullptr;
-        PREVIEWCONTEXT = TDRAWCONTEXT();
-        globals().CURRENTUNITS = 0;
-        EngineTest::TearDown();
+        WindowTest::makeWindows();
+        dialog = FormSETTINGS();
+        ASSERT_NE(dialog, nullptr);
     }
     // A new run of the program over the same store: its windows made afresh, the switches and
     // values as at program start.
@@ -61,10 +57,7 @@ protected:
         softwareSwitches() = SoftwareSwitches();
         PREVIEWCONTEXT = TDRAWCONTEXT();
         globals().CURRENTUNITS = 0;
-        windows = std::make_unique<ProgramWindows>();
-        main = FormMAIN;
-        dialog = FormSETTINGS();
-        ASSERT_NE(dialog, nullptr);
+        makeWindows();
     }
     void loadAll()
     {
@@ -110,12 +103,7 @@ protected:
     // A drawn sheet, painted over so that a later redraw shows.
     void markPreview()
     {
-        CURRENTJOB->MAKENEWTEMPLATE(210000, 297000);
-        CURRENTJOB->TEMPLATE().NUMACROSS = 2;
-        CURRENTJOB->TEMPLATE().NUMDOWN = 3;
-        CURRENTJOB->TEMPLATE().MULABELWIDTH = 60000;
-        CURRENTJOB->TEMPLATE().MULABELHEIGHT = 30000;
-        main->SIZEPAPER();
+        makeSheet({ .across = 2, .down = 3 });
         main->ImagePAPER->bitmap().fill(marker);
     }
     bool previewRedrawn() const { return main->ImagePAPER->bitmap().pixelColor(0, 0) != marker; }
@@ -129,8 +117,6 @@ protected:
         return false;
     }
 
-    std::unique_ptr<ProgramWindows> windows;
-    TFormMAIN* main = nullptr;
     TFormSETTINGS* dialog = nullptr;
 };
 

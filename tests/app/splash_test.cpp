@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 #include "windows.h"
+#include "windowtest.h"
 
 #include "aboutbox.h"
 
@@ -13,12 +14,11 @@
 namespace {
 // The splash closes, and Help > About becomes available, only when both the main window's 500 ms
 // timer and the About box's 2000 ms timer have fired, whichever fires first.
-class SplashTest : public EngineTest, public ::testing::WithParamInterface<bool> { };
+class SplashTest : public WindowTest, public ::testing::WithParamInterface<bool> { };
 
 TEST_P(SplashTest, AboutIsEnabledOnlyAfterBothTimers)
 {
     const bool mainFirst = GetParam();
-    ProgramWindows windows;
     TFormMAIN& main = *FormMAIN;
     TFormABOUT about(Program::Vintor);
     about.setObjectName("FormABOUT");

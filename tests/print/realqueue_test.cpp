@@ -7,6 +7,7 @@
 #include "scripteddialog.h"
 #include "spool.h"
 #include "windows.h"
+#include "windowtest.h"
 
 #include "job.h"
 #include "programvalues.h"
@@ -125,11 +126,10 @@ private:
     std::function<void(qint32)> m_after;
 };
 
-class RealQueueTest : public EngineTest {
+class RealQueueTest : public WindowTest {
 protected:
-    void SetUp() override
+    void beforeWindows() override
     {
-        EngineTest::SetUp();
         // The scheduler of tools/cups-test-queue.sh in this folder, for libcups, the program and
         // the CUPS commands alike.
         const QString folder = qEnvironmentVariable("VINTOR_TEST_CUPS_DIR");
@@ -158,41 +158,32 @@ protected:
         QDir().mkpath(spoolFolder);
         m_oldTmp = qgetenv("TMPDIR");
         qputenv("TMPDIR", spoolFolder.toUtf8());
-
-        globals().screenPixelsPerInch = 96;
         modalRun() = [](QDialog&) { return int(QDialog::Rejected); };
-        windows = std::make_unique<ProgramWindows>();
-        main = FormMAIN;
-        setCurrentPrinterName(QString());
+    }
+    void makeWindows() override
+    {
+        WindowTest::makeWindows();
         makeSheet();
     }
     void TearDown() override
     {
         windows.reset();
-        modalRun() = nullptr;
-        setCurrentPrinterName(QString());
-        globals().PRINTABORT = false;
         if (!queue.isEmpty()) {
             run("cupsenable", { queue });
             run("lpadmin", { "-p", queue2, "-o", "job-hold-until-default=no-hold" });
             run("cancel", { "-a", queue2 });
             qputenv("TMPDIR", m_oldTmp);
         }
-        if (m_oldOpen)
-            openPrintDocument() = m_oldOpen;
-        EngineTest::TearDown();
+        WindowTest::TearDown();
     }
     void makeSheet()
     {
-        CURRENTJOB->MAKENEWTEMPLATE(210000, 297000);
-        TTEMPLATE& t = CURRENTJOB->TEMPLATE();
-        t.NUMACROSS = across;
-        t.NUMDOWN = down;
-        t.MULEFT = t.MUTOP = Micrometre(labelLeftMm * 1000);
-        t.MULABELWIDTH = Micrometre(labelWidthMm * 1000);
-        t.MULABELHEIGHT = Micrometre(labelHeightMm * 1000);
-        t.MUHGAP = t.MUVGAP = Micrometre(gapMm * 1000);
-        main->SIZEPAPER();
+        WindowTest::makeSheet({ .across = across,
+            .down = down,
+            .margin = Micrometre(labelLeftMm * 1000),
+            .width = Micrometre(labelWidthMm * 1000),
+            .height = Micrometre(labelHeightMm * 1000),
+            .gap = Micrometre(gapMm * 1000) });
     }
     // Records whose first line is R<n>x, n from 0.
     void loadData(int records)
@@ -259,9 +250,6 @@ protected:
     // The second queue of tools/cups-test-queue.sh, which also offers two-sided printing.
     const QString queue2 = "PDF2";
     QString queue, outFolder, outFolder2, spoolFolder;
-    std::unique_ptr<ProgramWindows> windows;
-    TFormMAIN* main = nullptr;
-    OpenPrintDocument m_oldOpen;
 
 private:
     QByteArray m_oldTmp;
@@ -319,7 +307,6 @@ TEST_F(RealQueueTest, AnAbortedPrintLeavesNoJobAndNoOutput)
 {
     loadData(36);
     const int jobsBefore = jobCount(queue, CUPS_WHICHJOBS_ALL);
-    m_oldOpen = openPrintDocument();
     prompt.answers = { Prompt::Button::Yes };
     openPrintDocument() = [this](const PrintTarget& t) -> std::unique_ptr<PrintDocument> {
         return std::make_unique<WatchedSpool>(t, [this](qint32 pages) {

@@ -6,6 +6,7 @@
 #include "scripteddialog.h"
 #include "spool.h"
 #include "windows.h"
+#include "windowtest.h"
 
 #include "job.h"
 #include "programvalues.h"
@@ -52,11 +53,10 @@ private:
     pid_t m_pid;
 };
 
-class SilentSchedulerTest : public EngineTest {
+class SilentSchedulerTest : public WindowTest {
 public:
-    void SetUp() override
+    void beforeWindows() override
     {
-        EngineTest::SetUp();
         const QString folder = qEnvironmentVariable("VINTOR_TEST_CUPS_DIR");
         if (folder.isEmpty())
             GTEST_SKIP() << "no private print scheduler (run through ctest)";
@@ -72,29 +72,26 @@ public:
         QDir().mkpath(spoolFolder);
         m_oldTmp = qgetenv("TMPDIR");
         qputenv("TMPDIR", spoolFolder.toUtf8());
-
-        globals().screenPixelsPerInch = 96;
-        windows = std::make_unique<ProgramWindows>();
-        main = FormMAIN;
-        setCurrentPrinterName(QString());
+    }
+    void makeWindows() override
+    {
+        WindowTest::makeWindows();
         CURRENTJOB->MAKENEWTEMPLATE(210000, 297000);
         main->SIZEPAPER();
     }
     void TearDown() override
     {
         windows.reset();
-        modalRun() = nullptr;
-        setCurrentPrinterName(QString());
         if (schedulerPid > 0)
             qputenv("TMPDIR", m_oldTmp);
-        EngineTest::TearDown();
+        WindowTest::TearDown();
     }
     QAction* action(const char* name) { return main->findChild<QAction*>(name); }
+    // The table's steps drive the main window from outside the fixture.
+    using WindowTest::main;
 
     pid_t schedulerPid = 0;
     QString spoolFolder;
-    std::unique_ptr<ProgramWindows> windows;
-    TFormMAIN* main = nullptr;
 
 private:
     QByteArray m_oldTmp;

@@ -4,7 +4,8 @@
 # start is skipped (77) with the reason, and so are the tests.
 if(TARGET vintor_app)
   file(GLOB print_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
-  add_executable(print_tests ${print_test_sources})
+  # The window fixture of the window tests, which these tests share.
+  add_executable(print_tests ${print_test_sources} ${CMAKE_CURRENT_LIST_DIR}/../app/windowtest.cpp)
   target_link_libraries(print_tests PRIVATE test_main_widgets vintor_app)
   target_include_directories(print_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../app)
   target_compile_definitions(print_tests PRIVATE VINTOR_EXAMPLES="${PROJECT_SOURCE_DIR}/examples")
