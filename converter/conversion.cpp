@@ -109,10 +109,7 @@ QString saveLabelText(const QString& path, QStringView text)
 
 QString saveLabelText(const QString& path, const TextPieces& pieces)
 {
-    // Nothing is written onto a FIFO, a device or a folder: the new file would take its place.
-    const QString refusal = saveTargetRefusal(path);
-    if (!refusal.isEmpty())
-        return QStringLiteral("Cannot create file \"%1\". %2").arg(path, refusal);
+    // The writer refuses a FIFO, a device or a folder before it writes anything.
     AtomicSave file(path);
     bool written = file.open();
     // A CR at the end of one piece and an LF at the start of the next are one line end.

@@ -65,10 +65,6 @@ QByteArray readWholeFile(const QString& path)
 // Nothing is written onto a FIFO, a device or a folder: the new file would take the node's place.
 void writeWholeFile(const QString& path, const QByteArray& bytes)
 {
-    const QString refusal = saveTargetRefusal(path);
-    if (!refusal.isEmpty())
-        throw StreamError(QStringLiteral("EFCreateError"),
-            QStringLiteral("Cannot create file %1. %2").arg(path, refusal));
     AtomicSave file(path);
     if (!file.open())
         throw StreamError(QStringLiteral("EFCreateError"),

@@ -1,5 +1,7 @@
 #include "atomicsave.h"
 
+#include "regularfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -127,7 +129,11 @@ void AtomicSave::cancel() { removeTemporary(); }
 bool AtomicSave::open()
 {
     removeTemporary();
-    m_error.clear();
+    // Nothing is written onto a FIFO, a device or a folder: the new file would take the node's
+    // place. Asked before anything else, so that a refused save touches nothing.
+    m_error = saveTargetRefusal(m_path);
+    if (!m_error.isEmpty())
+        return false;
     m_destination = destinationOf(m_path);
     const QByteArray destination = QFile::encodeName(m_destination);
     struct stat existing;

@@ -38,7 +38,8 @@ void removeStaleTemporaries(const OwnedTemporaryKind& kind, const QString& folde
 // meets it, with its reason), synced to the disk and renamed into place in one step; on any
 // failure the temporary is removed and the old file stays whole. A link is followed: the file it
 // leads to is replaced and the link stays. An existing file keeps its permissions; a new one gets
-// those that the umask allows of 0666. Opening sweeps the folder of stale save temporaries.
+// those that the umask allows of 0666. Opening refuses a target that is no regular file
+// (saveTargetRefusal) before anything else, then sweeps the folder of stale save temporaries.
 class AtomicSave {
 public:
     explicit AtomicSave(const QString& path);
