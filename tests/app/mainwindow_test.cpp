@@ -7,6 +7,7 @@
 #include "softwaresettings.h"
 #include "startup.h"
 #include "windows.h"
+#include "windowsettings.h"
 #include "windowtest.h"
 
 #include "drawcontext.h"

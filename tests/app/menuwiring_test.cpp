@@ -9,6 +9,7 @@
 #include "paperimage.h"
 #include "softwaresettings.h"
 #include "windows.h"
+#include "windowsettings.h"
 #include "windowtest.h"
 
 #include "drawcontext.h"

@@ -5,6 +5,7 @@
 #include "reopenlist.h"
 #include "softwaresettings.h"
 #include "windows.h"
+#include "windowsettings.h"
 #include "windowtest.h"
 
 #include "bottombar.h"

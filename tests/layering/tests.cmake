@@ -26,3 +26,20 @@ vintor_include_probe(engine_no_qt_widgets vintor_engine engine_qt_widgets.cpp MI
 vintor_include_probe(engine_no_qt_printsupport vintor_engine engine_qt_printsupport.cpp
                      MISSING QPrinter)
 vintor_include_probe(common_core_no_qt_gui vintor_common_core common_core_qt_gui.cpp MISSING QImage)
+
+# Inside the labelling program each folder sees only itself and the folders below it.
+vintor_include_probe(app_program_headers vintor_app_program app_program_headers.cpp)
+vintor_include_probe(app_program_no_settings vintor_app_program app_program_settings.cpp
+                     MISSING softwaresettings.h)
+vintor_include_probe(app_settings_no_printing vintor_app_settings app_settings_printing.cpp
+                     MISSING spool.h)
+vintor_include_probe(app_printing_no_dialogs vintor_app_printing app_printing_dialogs.cpp
+                     MISSING dialogsupport.h)
+vintor_include_probe(app_printing_no_window vintor_app_printing app_printing_window.cpp
+                     MISSING mainwindow.h)
+vintor_include_probe(app_dialogs_no_files vintor_app_dialogs app_dialogs_files.cpp
+                     MISSING filecommands.h)
+vintor_include_probe(app_files_no_window vintor_app_files app_files_window.cpp
+                     MISSING mainwindow.h)
+vintor_include_probe(app_window_no_startup vintor_app_window app_window_startup.cpp
+                     MISSING startup.h)

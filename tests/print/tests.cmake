@@ -3,7 +3,8 @@
 # tests and stops it by its process id after them. Where it cannot run (not root, no cups-pdf) the
 # start is skipped (77) with the reason, and so are the tests.
 if(TARGET vintor_app)
-  file(GLOB print_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
+  set(print_test_sources ${CMAKE_CURRENT_LIST_DIR}/realqueue_test.cpp
+                         ${CMAKE_CURRENT_LIST_DIR}/silentscheduler_test.cpp)
   # The window fixture of the window tests, which these tests share.
   add_executable(print_tests ${print_test_sources} ${CMAKE_CURRENT_LIST_DIR}/../app/windowtest.cpp)
   target_link_libraries(print_tests PRIVATE test_main_widgets vintor_app)

@@ -5,13 +5,8 @@
 
 class QWidget;
 
-// The five switches of the software settings and the routines that restore and save the
-// "Settings", "DeskTop" and "Files" sections of the settings store. Start-up calls the loaders in
-// the main window's show handling; the close request calls the savers once the program is sure to
-// close, whatever the switches say.
-//
-// One stored value that does not convert never stops a loader: that value takes its default and
-// the loader goes on.
+// The five switches of the software settings, the writing of the settings store, and the window
+// placement that the saved window state (windowsettings.h) reads and writes.
 struct SoftwareSwitches {
     bool saveDeskTop = true;
     bool saveSettings = true;
@@ -29,12 +24,6 @@ struct SoftwareSwitches {
 // and its boxes show them (a loader that sets them has the boxes follow).
 SoftwareSwitches& softwareSwitches();
 
-bool FNLOADDESKTOP();
-bool FNLOADFILEINFO();
-bool FNLOADSETTINGS();
-bool FNSAVESETTINGS();
-bool FNSAVEFILEINFO();
-bool FNSAVEDESKTOP();
 // Writes the pending settings to disk. When that fails the user is told why, and the result is
 // false; the settings stay pending for a later write.
 bool flushSettings();
@@ -42,8 +31,9 @@ bool flushSettings();
 // A window's restored (normal) rectangle in screen pixels, also while it is minimised or
 // maximised; width and height are right - left and bottom - top.
 void GETNORMALBOUNDS(const QWidget& window, int& left, int& top, int& width, int& height);
-// The window's minimised position: Linux keeps none, so always -1 and -1, which the loader
-// ignores.
+// Linux keeps no minimised position for a window; a loader ignores it.
+constexpr int noMinimisedPosition = -1;
+// The window's minimised position: Linux keeps none, so always noMinimisedPosition.
 void GETMINPOSITION(const QWidget& window, int& x, int& y);
 // Gives the window a minimised position. There is none to give on Linux: the window is left as
 // it is (the loader sets its state and visibility right after).

@@ -2,7 +2,6 @@
 
 #include <QString>
 
-#include <memory>
 #include <vector>
 
 class QWidget;
@@ -32,25 +31,6 @@ struct ProgramForms {
     VintorRtfHelpWindow* rtfHelp = nullptr;
 };
 
-// The windows of the labelling program. They are created once at start-up, in the order of the
-// list in windows.cpp (the main window first), live for the whole run and are found by their
-// names: the class name without its leading T ("FormMAIN"). The About box, made before them as
-// the splash, is found the same way as "FormABOUT".
-class ProgramWindows {
-public:
-    // Creates every window of the list. The main window becomes FormMAIN.
-    ProgramWindows();
-    // Destroys them, the main window last.
-    ~ProgramWindows();
-    ProgramWindows(const ProgramWindows&) = delete;
-    ProgramWindows& operator=(const ProgramWindows&) = delete;
-
-private:
-    template <class Form> Form* add(std::unique_ptr<Form> window);
-    std::vector<std::unique_ptr<QWidget>> m_windows;
-    ProgramForms m_forms;
-};
-
 // The windows of the running program by class.
 const ProgramForms& programForms();
 
@@ -60,3 +40,9 @@ const std::vector<QWidget*>& programWindows();
 // The top-level window of that name (the windows of the list and the About box); null when there
 // is none.
 QWidget* findWindow(const QString& name);
+
+// Kept by whoever makes the windows (ProgramWindows, windows.h): each window joins the list as it
+// is made, the classes are set once all are made, and both are cleared before they are destroyed.
+void addProgramWindow(QWidget* window);
+void setProgramForms(const ProgramForms& forms);
+void clearProgramWindows();

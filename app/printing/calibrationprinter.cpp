@@ -1,10 +1,11 @@
 #include "calibrationprinter.h"
 
 #include "currentprinter.h"
-#include "job.h"
-#include "mainwindow.h"
-#include "programvalues.h"
+#include "jobwindow.h"
 #include "spool.h"
+
+#include "job.h"
+#include "programvalues.h"
 
 #include <QPageSize>
 #include <QPrinterInfo>
@@ -28,7 +29,7 @@ CalibrationPrinter currentCalibrationPrinter()
 {
     CalibrationPrinter p;
     p.name = [] { return currentPrinterName(); };
-    p.isPrinting = [] { return FormMAIN && FormMAIN->isPrinting(); };
+    p.isPrinting = [] { return jobWindow() && jobWindow()->documentPrinting(); };
     p.printPage = [](const std::function<void(const PrinterDescription&)>& draw) {
         // Like every print, the page takes the current template's orientation.
         if (CURRENTJOB && CURRENTJOB->TEMPLATEEXISTS())

@@ -162,6 +162,7 @@ public:
     void splashClosed();
     // Whether a document is being printed, and how to open the sheet's menu at a screen point.
     std::function<bool()> isPrinting = [] { return false; };
+    bool documentPrinting() const override { return isPrinting(); }
     std::function<void(QPoint)> openPopup;
     // Opens a file in the program the desktop associates with it.
     std::function<bool(const QString&)> openInShell;

@@ -1,7 +1,7 @@
 #include "formsettings.h"
 
 #include "dialogsupport.h"
-#include "windows.h"
+#include "programforms.h"
 
 #include "bottombar.h"
 

@@ -10,30 +10,13 @@
 #include "helpwindows.h"
 #include "mainwindow.h"
 
-#include <QApplication>
 #include <QWidget>
-
-#include <functional>
-
-namespace {
-std::vector<QWidget*>& windowList()
-{
-    static std::vector<QWidget*> list;
-    return list;
-}
-
-ProgramForms& forms()
-{
-    static ProgramForms current;
-    return current;
-}
-}
 
 template <class Form> Form* ProgramWindows::add(std::unique_ptr<Form> window)
 {
     Form* typed = window.get();
     m_windows.push_back(std::move(window));
-    windowList().push_back(typed);
+    addProgramWindow(typed);
     return typed;
 }
 
@@ -54,25 +37,12 @@ ProgramWindows::ProgramWindows()
     m_forms.format = add(std::make_unique<TFormFORMAT>());
     m_forms.help = add(std::make_unique<VintorHelpWindow>());
     m_forms.rtfHelp = add(std::make_unique<VintorRtfHelpWindow>());
-    forms() = m_forms;
+    setProgramForms(m_forms);
 }
 
 ProgramWindows::~ProgramWindows()
 {
-    forms() = ProgramForms();
-    windowList().clear();
+    clearProgramWindows();
     while (!m_windows.empty())
         m_windows.pop_back();
-}
-
-const ProgramForms& programForms() { return forms(); }
-
-const std::vector<QWidget*>& programWindows() { return windowList(); }
-
-QWidget* findWindow(const QString& name)
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == name)
-            return w;
-    return nullptr;
 }

@@ -12,10 +12,10 @@
 #include <vector>
 
 class QLabel;
+class QMainWindow;
 class QPrintDialog;
 class QPrinter;
 class QWidget;
-class TFormMAIN;
 class TPrinterSetupDialog;
 
 // The print and printer set-up commands of the main window. The printer behind the print dialog
@@ -27,7 +27,7 @@ public:
     // The most pages one document may hold.
     static constexpr qint32 MAXPRINTPAGES = 65534;
 
-    explicit PrintCommands(TFormMAIN& window);
+    explicit PrintCommands(QMainWindow& window);
     ~PrintCommands();
     PrintCommands(const PrintCommands&) = delete;
     PrintCommands& operator=(const PrintCommands&) = delete;
@@ -73,7 +73,7 @@ private:
     bool chosenTarget(PrintTarget& target, QString& reason) const;
     void showProgress(qint32 page, qint32 pages);
 
-    TFormMAIN& m_window;
+    QMainWindow& m_window;
     std::unique_ptr<QPrinter> m_printer;
     QPrintDialog* m_printDialog = nullptr;
     TPrinterSetupDialog* m_setupDialog = nullptr;

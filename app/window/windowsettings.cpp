@@ -1,9 +1,14 @@
-#include "softwaresettings.h"
+// The saved state of the program's windows: the "Settings", "DeskTop" and "Files" sections of the
+// settings store.
+
+#include "windowsettings.h"
+
+#include "mainwindow.h"
 
 #include "baseform.h"
 #include "formsettings.h"
-#include "mainwindow.h"
-#include "windows.h"
+#include "programforms.h"
+#include "softwaresettings.h"
 
 #include "drawcontext.h"
 #include "programvalues.h"
@@ -22,26 +27,6 @@
 #include <cmath>
 #include <utility>
 
-void SoftwareSwitches::setShowLabel(bool on)
-{
-    showLabel = on;
-    if (!on)
-        showTemplate = true;
-}
-
-void SoftwareSwitches::setShowTemplate(bool on)
-{
-    showTemplate = on;
-    if (!on)
-        showLabel = true;
-}
-
-SoftwareSwitches& softwareSwitches()
-{
-    static SoftwareSwitches switches;
-    return switches;
-}
-
 namespace {
 QString boolText(bool value) { return BOOLTOTEXT(value); }
 
@@ -50,54 +35,10 @@ bool readSwitch(const QString& section, const QString& name)
     return FNTEXTTOBOOL(readRegString(section, name, QStringLiteral("TRUE")));
 }
 
-// Linux keeps no minimised position for a window; the loader ignores -1 and -1.
-constexpr qint32 noMinimisedPosition = -1;
 // A stored size beyond this is no window size any screen shows.
 constexpr qint32 maxWindowSide = 32767;
 constexpr qint32 maxWindowCorner = 1000000;
-// A window counts as reachable when it overlaps a screen by this many pixels across and down.
-constexpr qint64 minOverlap = 3;
-}
 
-void GETNORMALBOUNDS(const QWidget& window, int& left, int& top, int& width, int& height)
-{
-    // A window that was never shown has no normal rectangle of its own yet: its geometry is it.
-    const QRect normal = window.normalGeometry();
-    const QRect r = normal.isValid() ? normal : window.geometry();
-    left = r.left();
-    top = r.top();
-    width = r.width();
-    height = r.height();
-}
-
-void GETMINPOSITION(const QWidget&, int& x, int& y)
-{
-    x = noMinimisedPosition;
-    y = noMinimisedPosition;
-}
-
-void SETMINPOSITION(QWidget&, int, int) { }
-
-QRect reachablePlacement(const QRect& window, const QList<QRect>& screens, const QRect& primary)
-{
-    const auto overlaps = [&](const QRect& screen) {
-        const qint64 across = std::min<qint64>(qint64(window.left()) + window.width(),
-                                  qint64(screen.left()) + screen.width())
-            - std::max(window.left(), screen.left());
-        const qint64 down = std::min<qint64>(qint64(window.top()) + window.height(),
-                                qint64(screen.top()) + screen.height())
-            - std::max(window.top(), screen.top());
-        return across >= minOverlap && down >= minOverlap;
-    };
-    if (std::any_of(screens.begin(), screens.end(), overlaps))
-        return window;
-    const int w = std::min(window.width(), primary.width());
-    const int h = std::min(window.height(), primary.height());
-    return QRect(primary.left() + (primary.width() - w) / 2,
-        primary.top() + (primary.height() - h) / 2, w, h);
-}
-
-namespace {
 // The rectangle of a stored placement on the screens of this run.
 QRect placementOnScreens(const QRect& stored)
 {
@@ -286,13 +227,4 @@ bool FNSAVEDESKTOP()
         WRITEREGSTRING(key, RegKeys::FirstTime, boolText(form->FIRSTTIME));
     }
     return true;
-}
-
-bool flushSettings()
-{
-    SettingsStore& store = settingsStore();
-    if (store.flush())
-        return true;
-    prompt().error(QStringLiteral("The settings could not be saved.\n") + store.errorString());
-    return false;
 }

@@ -12,7 +12,8 @@
 #include "formsettings.h"
 #include "formsetunits.h"
 #include "helpwindows.h"
-#include "windows.h"
+#include "printjob.h"
+#include "programforms.h"
 
 #include "job.h"
 
@@ -347,3 +348,10 @@ void TFormMAIN::Softwaresettings1Click()
     if (TFormSETTINGS* form = programForms().settings; form && runSoftwareSettings(*form))
         UPDATEPREVIEW();
 }
+
+void TFormMAIN::PRINTJOBClick(QObject* sender)
+{
+    printCommands().PRINTJOBClick(sender ? sender->objectName() : QString());
+}
+
+void TFormMAIN::Setupprinter1Click() { printCommands().Setupprinter1Click(); }

@@ -1,27 +1,15 @@
 #pragma once
 
+#include "modal.h"
+
 #include "units.h"
 
 #include <QString>
 
-#include <functional>
 #include <optional>
 
-class BottomBar;
-class QDialog;
 class QLineEdit;
-class QPushButton;
 class QWidget;
-
-// How the program shows a dialog modally and learns the result (QDialog::Accepted or Rejected).
-// Every dialog of the program, its file dialogs and choosers included, is shown through
-// showModal, so that one seam decides how: empty means the dialog's own exec(). Tests put in a
-// script that shows the dialog without blocking, fills its edits, presses its buttons through
-// their click handlers and returns dialog.result(); one script can answer a whole chain of
-// dialogs by looking at which dialog it was given.
-using ModalExec = std::function<int(QDialog&)>;
-ModalExec& modalRun();
-int showModal(QDialog& dialog);
 
 // A length as the dialogs show it: micrometres in the current unit, in plain decimals.
 QString muToCurrentUnitText(Micrometre mu);
@@ -50,10 +38,6 @@ QString tooLargeMessage(const QString& text, const QString& largest);
 // named as the largest is itself accepted (10 m show as 393.7 in., not 393.701).
 QString largestLengthText(Micrometre largest);
 QString tooSmallMessage(const QString& text, const QString& smallest);
-
-// The bottom bar of a dialog with "OK" (the default button) and "Cancel" centred on it, 16 pixels
-// apart; never narrower than its buttons. Owned by parent.
-BottomBar* makeOkCancelBar(QWidget* parent, QPushButton*& ok, QPushButton*& cancel);
 
 // Centres a dialog on the primary screen at its first show in a run, keeping its size, after its
 // own show handling: also a dialog whose placement was restored from the settings opens in the

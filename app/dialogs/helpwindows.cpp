@@ -1,6 +1,6 @@
 #include "helpwindows.h"
 
-#include "windows.h"
+#include "programforms.h"
 
 #include "programvalues.h"
 

@@ -2,7 +2,7 @@
 
 #include "bottombar.h"
 #include "currentprinter.h"
-#include "dialogsupport.h"
+#include "modal.h"
 
 #include <QComboBox>
 #include <QFormLayout>

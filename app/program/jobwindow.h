@@ -7,10 +7,10 @@ class QFileDialog;
 class TJOB;
 
 // What the routines outside the main window need of the window that shows the current job: its
-// job file name and file-name bars, the preview's layout and drawing, the count edits, and the
-// one open dialog and one save dialog that every file command shares. The main window is the one
-// implementation; the routines ask jobWindow() and carry on without a window when there is none
-// (the engine's tests, the window's own construction and destruction).
+// job file name and file-name bars, the preview's layout and drawing, the count edits, the one
+// open dialog and one save dialog that every file command shares, and whether it is printing.
+// The main window is the one implementation; the routines ask jobWindow() and carry on without a
+// window when there is none (the engine's tests, the window's own construction and destruction).
 class JobWindow {
 public:
     virtual ~JobWindow() = default;
@@ -31,6 +31,8 @@ public:
     virtual void setCountEdits(qint32 startLabel, qint32 repeat) = 0;
     // The shared open (save false) or save dialog; null when the window has none.
     virtual QFileDialog* fileDialog(bool save) = 0;
+    // Whether a document of the window's print commands is being printed.
+    virtual bool documentPrinting() const { return false; }
 
 protected:
     JobWindow() = default;

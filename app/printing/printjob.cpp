@@ -1,16 +1,18 @@
 #include "printjob.h"
 
+#include "modal.h"
+#include "printersetup.h"
+#include "scheduler.h"
+
 #include "drawcontext.h"
 #include "errorreport.h"
 #include "job.h"
-#include "mainwindow.h"
-#include "printersetup.h"
 #include "programvalues.h"
 #include "prompt.h"
-#include "scheduler.h"
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrintEngine>
@@ -98,7 +100,7 @@ public:
         , m_clientEnabled(
               commands.m_window.centralWidget() && commands.m_window.centralWidget()->isEnabled())
     {
-        TFormMAIN& window = commands.m_window;
+        QMainWindow& window = commands.m_window;
         commands.m_document = &document;
         window.menuBar()->setEnabled(false);
         if (window.centralWidget())
@@ -113,7 +115,7 @@ public:
     }
     ~Busy()
     {
-        TFormMAIN& window = m_commands.m_window;
+        QMainWindow& window = m_commands.m_window;
         m_commands.m_document = nullptr;
         window.statusBar()->hide();
         window.menuBar()->setEnabled(m_menusEnabled);
@@ -129,7 +131,7 @@ private:
     bool m_clientEnabled;
 };
 
-PrintCommands::PrintCommands(TFormMAIN& window)
+PrintCommands::PrintCommands(QMainWindow& window)
     : m_window(window)
 {
 }
@@ -443,10 +445,3 @@ void PrintCommands::Setupprinter1Click()
     job.setALTERED(job.ALTERED() || changed);
     job.TEMPLATE().SETLANDSCAPE(landscape);
 }
-
-void TFormMAIN::PRINTJOBClick(QObject* sender)
-{
-    printCommands().PRINTJOBClick(sender ? sender->objectName() : QString());
-}
-
-void TFormMAIN::Setupprinter1Click() { printCommands().Setupprinter1Click(); }

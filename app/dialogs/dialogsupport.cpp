@@ -1,29 +1,14 @@
 #include "dialogsupport.h"
 
 #include "baseform.h"
-#include "bottombar.h"
 #include "programvalues.h"
 
-#include <QDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QScreen>
 
 #include <cmath>
 #include <limits>
-
-ModalExec& modalRun()
-{
-    static ModalExec run;
-    return run;
-}
-
-int showModal(QDialog& dialog)
-{
-    const ModalExec& run = modalRun();
-    return run ? run(dialog) : dialog.exec();
-}
 
 QString muToCurrentUnitText(Micrometre mu) { return formatNumber(FNMUTOCURRENTUNIT(mu)); }
 
@@ -104,18 +89,6 @@ QString notAFloatMessage(const QString& text)
 QString notAnIntegerMessage(const QString& text)
 {
     return QStringLiteral("'%1' is not a valid integer value").arg(text);
-}
-
-BottomBar* makeOkCancelBar(QWidget* parent, QPushButton*& ok, QPushButton*& cancel)
-{
-    auto* bar = new BottomBar(parent);
-    ok = bar->addButton(QStringLiteral("OK"));
-    ok->setObjectName(QStringLiteral("OKBtn"));
-    ok->setDefault(true);
-    cancel = bar->addButton(QStringLiteral("Cancel"));
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
-    bar->setMinimumWidth(2 * BottomBar::buttonWidth + 16 + 2 * 8);
-    return bar;
 }
 
 void CentredAtFirstShow::centreAtFirstShow(QWidget& window)

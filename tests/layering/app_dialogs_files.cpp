@@ -1,0 +1,2 @@
+// The dialogs sit below the file commands.
+#include "filecommands.h"

@@ -1,0 +1,2 @@
+// Printing never reaches the main window.
+#include "mainwindow.h"

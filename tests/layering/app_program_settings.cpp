@@ -1,0 +1,2 @@
+// The program's seams sit below its settings.
+#include "softwaresettings.h"

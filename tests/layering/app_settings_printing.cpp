@@ -1,0 +1,2 @@
+// The settings sit below printing.
+#include "spool.h"
