@@ -1,8 +1,7 @@
 #include "datainfo.h"
 
+#include "picturefile.h"
 #include "regularfile.h"
-
-#include <QFileInfo>
 
 #include <new>
 
@@ -64,22 +63,17 @@ qint32 TDATAINFO::LABELCOUNT() const { return saturate32(sheetPositions().labelC
 
 bool TDATAINFO::LoadMainPic()
 {
-    if (PicFileName.isEmpty())
+    PictureFile picture = loadPictureFile(PicFileName);
+    switch (picture.result) {
+    case PictureFile::Result::Missing:
         return false;
-    QByteArray bytes;
-    const QFileInfo info(PicFileName);
-    const FileRead read = info.isFile() && info.size() > maxPictureBytes
-        ? FileRead::TooLarge
-        : readRegularFile(PicFileName, bytes, maxPictureBytes);
-    if (read == FileRead::Missing)
-        return false;
-    PICLOADED = true;
-    QImage picture;
-    const QByteArray kind = QFileInfo(PicFileName).suffix().toLatin1();
-    if (read != FileRead::Done
-        || !picture.loadFromData(bytes, kind.isEmpty() ? nullptr : kind.constData()))
+    case PictureFile::Result::Failed:
         PICLOADED = false;
-    else
-        MAINPICTURE = std::move(picture);
+        break;
+    case PictureFile::Result::Loaded:
+        MAINPICTURE = std::move(picture.image);
+        PICLOADED = true;
+        break;
+    }
     return PICLOADED;
 }

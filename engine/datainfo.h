@@ -9,9 +9,6 @@
 #include <QString>
 #include <QStringList>
 
-// No label picture comes near this size: a larger file is not read, and is no picture.
-inline constexpr qint64 maxPictureBytes = qint64(256) << 20;
-
 // The data of a job: the label data file's name and lines, the record index, the start label, the
 // repeat count and the picture drawn into each label. Stored members are in stream order.
 class TDATAINFO : public TBASECONTROL {
@@ -42,9 +39,10 @@ public:
     // The sheet-position rule over this data.
     SheetPositions sheetPositions() const { return { STARTLABNUM, RepeatLabelNum, recordCount() }; }
 
-    // Loads PicFileName into MAINPICTURE, the kind chosen by its extension. Missing file or empty
-    // name: false, PICLOADED unchanged. A file that does not load: false and PICLOADED false; so
-    // also one larger than maxPictureBytes, which is not read.
+    // Loads PicFileName into MAINPICTURE by the rule of loadPictureFile, the renderer's own.
+    // Missing file or empty name: false, PICLOADED unchanged. A file that does not load: false,
+    // PICLOADED false and MAINPICTURE as it was; so also one larger than maxPictureBytes, which is
+    // not read.
     bool LoadMainPic();
 
     // FILECONTENT: the lines of the data file as last loaded.

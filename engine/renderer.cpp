@@ -15,13 +15,11 @@
 #include "canvas.h"
 #include "drawcontext.h"
 #include "job.h"
+#include "picturefile.h"
 #include "seenline.h"
 #include "units.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 #include <QStringList>
 
 #include <algorithm>
@@ -59,42 +57,22 @@ struct Picture {
     bool loaded = false;
 };
 
-// Loads the label picture, its kind chosen by the file's extension. A missing file (or no name) is
-// no picture and no failure. A path that is not a regular file, an extension that names no
-// picture kind and a file that does not decode are failures, with the message in error.
+// Loads the label picture by the one picture-file rule. A missing file (or no name) is no picture
+// and no failure; any other file that gives no picture is a failure, with the message in error.
 bool loadPicture(const QString& fileName, Picture& picture, QString& error)
 {
-    const QFileInfo info(fileName);
-    if (fileName.isEmpty() || !info.exists())
+    PictureFile file = loadPictureFile(fileName);
+    switch (file.result) {
+    case PictureFile::Result::Missing:
         return true;
-    const QString shown = QDir::toNativeSeparators(fileName);
-    // A FIFO or a device would block or never end; a folder is no picture.
-    if (!info.isFile()) {
-        error = QStringLiteral("Cannot open file %1").arg(shown);
+    case PictureFile::Result::Failed:
+        error = std::move(file.error);
         return false;
+    case PictureFile::Result::Loaded:
+        picture.bitmap = std::move(file.image);
+        picture.loaded = true;
+        return true;
     }
-    if (info.size() > maxPictureBytes) {
-        error = QStringLiteral("The picture %1 could not be loaded: it is larger than %2 MiB.")
-                    .arg(shown)
-                    .arg(maxPictureBytes >> 20);
-        return false;
-    }
-    const QString suffix = info.suffix().toLower();
-    const QByteArray format = suffix.toLatin1();
-    if (suffix.isEmpty() || !QImageReader::supportedImageFormats().contains(format)) {
-        error = QStringLiteral("Unknown picture file extension (.%1)").arg(suffix);
-        return false;
-    }
-    QImageReader reader(fileName, format);
-    reader.setDecideFormatFromContent(false);
-    QImage image = reader.read();
-    if (image.isNull()) {
-        error = QStringLiteral("The picture %1 could not be loaded: %2.")
-                    .arg(shown, reader.errorString());
-        return false;
-    }
-    picture.bitmap = std::move(image);
-    picture.loaded = true;
     return true;
 }
 

@@ -4,12 +4,16 @@
 #include "drawcontext.h"
 #include "job.h"
 #include "paintercanvas.h"
+#include "picturefile.h"
 #include "programvalues.h"
 #include "recordingcanvas.h"
 #include "registry.h"
 #include "seenline.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -22,6 +26,8 @@
 #include <functional>
 #include <limits>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -679,6 +685,56 @@ TEST_F(Renderer, PictureFilesThatAreMissingOrDoNotLoad)
     draw();
     EXPECT_TRUE(context.errorText.isEmpty());
     EXPECT_TRUE(canvas.calls.empty());
+}
+
+// The format dialog's load and the renderer take the same files as pictures: a picture that the
+// dialog takes is drawn, and one that it refuses stops the drawing with a message.
+TEST_F(Renderer, TheDataLoadAndTheRendererTakeTheSamePictures)
+{
+    records(1);
+    format().ShowPic = true;
+    TDATAINFO& d = job->DATAINFO();
+    const QString png = writePicture("source.png", 6, 4);
+    const QByteArray bytes = readFileBytes(png);
+    ASSERT_TRUE(QDir().mkpath(tempPath("folder.png")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tempPath("fifo.png")).constData(), 0600), 0);
+    struct Case {
+        const char* name;
+        bool taken;
+    };
+    for (const Case& c : {
+             Case { "good.png", true },
+             Case { "UPPER.PNG", true },
+             Case { "picture.xyz", false },
+             Case { "noextension", false },
+             Case { "png-inside.bmp", false },
+             Case { "folder.png", false },
+             Case { "fifo.png", false },
+         }) {
+        SCOPED_TRACE(c.name);
+        const QString path = tempPath(c.name);
+        if (!QFileInfo::exists(path)) {
+            ASSERT_TRUE(writeFileBytes(path, bytes));
+        }
+        d.PicFileName = path;
+        d.PICLOADED = !c.taken;
+        EXPECT_EQ(d.LoadMainPic(), c.taken);
+        EXPECT_EQ(d.PICLOADED, c.taken);
+        draw();
+        EXPECT_EQ(context.errorText.isEmpty(), c.taken) << context.errorText.toStdString();
+        EXPECT_EQ(canvas.only({ Kind::StretchDraw }).size(), c.taken ? 1u : 0u);
+    }
+    // Missing: the dialog's load leaves its flag, and the renderer draws the labels without one.
+    for (const bool before : { false, true }) {
+        d.PicFileName = tempPath("missing.png");
+        d.PICLOADED = before;
+        EXPECT_FALSE(d.LoadMainPic());
+        EXPECT_EQ(d.PICLOADED, before);
+        draw();
+        EXPECT_TRUE(context.errorText.isEmpty());
+        EXPECT_TRUE(canvas.only({ Kind::StretchDraw }).empty());
+        EXPECT_EQ(texts().size(), 3u);
+    }
 }
 
 TEST_F(Renderer, ValuesFromDamagedFilesNeitherCrashNorHang)
