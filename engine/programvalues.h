@@ -15,7 +15,7 @@ struct ProgramValues {
     QString REGROOT; // "Software\Tovex\Vintor\v2" once set up; "\" separates key steps
     Micrometre DEFAULTPAPERWIDTH = 0;
     Micrometre DEFAULTPAPERHEIGHT = 0;
-    TUnits CURRENTUNITS = 0;
+    TUnits CURRENTUNITS = TUnits::Millimetres;
     std::optional<TFont> DEFAULTFONT;
     Micrometre PRNLEFTSHIFT = 0;
     Micrometre PRNTOPSHIFT = 0;

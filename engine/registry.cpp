@@ -167,12 +167,11 @@ bool FNREADREGSUBKEYS(const QString& section, QStringList& list)
 
 TUnits FNTEXTTOUNITS(const QString& text)
 {
-    if (text.isEmpty())
-        return 0;
-    const QChar c = text.front().toUpper();
-    if (c == u'I')
-        return 1;
-    if (c == u'C')
-        return 2;
-    return 0;
+    // A unit is known by the first letter of its name, so "in.", "Inches" and "i" are inches; any
+    // other text is millimetres.
+    if (!text.isEmpty())
+        for (const UnitRow& row : UNITTABLE)
+            if (QChar::fromLatin1(row.name[0]).toUpper() == text.front().toUpper())
+                return row.unit;
+    return TUnits::Millimetres;
 }

@@ -41,20 +41,73 @@ qint32 MulDiv(qint32 a, qint32 b, qint32 c)
     return saturate32(quotient);
 }
 
-Micrometre FNMMTOMU(double mm) { return roundHalfEven((long double)mm * 1000.0L); }
-
-Micrometre FNCMTOMU(double cm) { return roundHalfEven((long double)cm * 10000.0L); }
-
-Micrometre FNINCHESTOMU(double inches)
+namespace {
+// unitRow finds a row by its unit's value.
+constexpr bool rowsInValueOrder()
 {
-    return MulDiv(roundHalfEven((long double)inches * 10000.0L), 254, 100);
+    for (std::size_t i = 0; i < UNITTABLE.size(); ++i)
+        if (std::size_t(UNITTABLE[i].unit) != i)
+            return false;
+    return true;
+}
+static_assert(rowsInValueOrder());
+
+constexpr qint32 powerOfTen(int decimals)
+{
+    qint32 p = 1;
+    for (int i = 0; i < decimals; ++i)
+        p *= 10;
+    return p;
 }
 
-double FNMUTOMM(Micrometre mu) { return mu / 1000.0; }
+const UnitRow& rowOf(TUnits unit) { return UNITTABLE[std::size_t(unit)]; }
+}
 
-double FNMUTOCM(Micrometre mu) { return mu / 10000.0; }
+const UnitRow* unitRow(TUnits unit)
+{
+    const std::size_t i = std::size_t(unit);
+    return i < UNITTABLE.size() ? &UNITTABLE[i] : nullptr;
+}
 
-double FNMUTOINCHES(Micrometre mu) { return MulDiv(1000, mu, 25400) / 1000.0; }
+QString UnitTexts::operator[](TUnits unit) const
+{
+    const UnitRow* row = unitRow(unit);
+    return row ? QString::fromLatin1(row->*m_column) : QString();
+}
+
+QStringList UnitTexts::list() const
+{
+    QStringList texts;
+    for (const UnitRow& row : UNITTABLE)
+        texts << QString::fromLatin1(row.*m_column);
+    return texts;
+}
+
+Micrometre unitToMu(const UnitRow& row, double value)
+{
+    // The rounding to the typed decimals uses the extended product, which sees a double's excess
+    // above an exact half; the 64-bit multiply-divide then cannot overflow.
+    const qint32 steps = powerOfTen(row.typedDecimals);
+    return MulDiv(roundHalfEven((long double)value * steps), row.micrometres, steps);
+}
+
+double muToUnit(const UnitRow& row, Micrometre mu)
+{
+    const qint32 steps = powerOfTen(row.shownDecimals);
+    return MulDiv(steps, mu, row.micrometres) / double(steps);
+}
+
+Micrometre FNMMTOMU(double mm) { return unitToMu(rowOf(TUnits::Millimetres), mm); }
+
+Micrometre FNCMTOMU(double cm) { return unitToMu(rowOf(TUnits::Centimetres), cm); }
+
+Micrometre FNINCHESTOMU(double inches) { return unitToMu(rowOf(TUnits::Inches), inches); }
+
+double FNMUTOMM(Micrometre mu) { return muToUnit(rowOf(TUnits::Millimetres), mu); }
+
+double FNMUTOCM(Micrometre mu) { return muToUnit(rowOf(TUnits::Centimetres), mu); }
+
+double FNMUTOINCHES(Micrometre mu) { return muToUnit(rowOf(TUnits::Inches), mu); }
 
 qint32 FNMUTOSCREENPIXELS(Micrometre mu)
 {
@@ -63,28 +116,16 @@ qint32 FNMUTOSCREENPIXELS(Micrometre mu)
 
 Micrometre FNCURRENTUNITTOMU(double value)
 {
-    switch (globals().CURRENTUNITS) {
-    case 0:
-        return FNMMTOMU(value);
-    case 1:
-        return FNINCHESTOMU(value);
-    case 2:
-        return FNCMTOMU(value);
-    }
+    if (const UnitRow* row = unitRow(globals().CURRENTUNITS))
+        return unitToMu(*row, value);
     prompt().message("Current units not catered for in\n\rFUNCTION FNCURRENTUNITTOMU in UTILSMATH");
     return 0;
 }
 
 double FNMUTOCURRENTUNIT(Micrometre mu)
 {
-    switch (globals().CURRENTUNITS) {
-    case 0:
-        return FNMUTOMM(mu);
-    case 1:
-        return FNMUTOINCHES(mu);
-    case 2:
-        return FNMUTOCM(mu);
-    }
+    if (const UnitRow* row = unitRow(globals().CURRENTUNITS))
+        return muToUnit(*row, mu);
     prompt().message("Current units not catered for in\n\rFUNCTION FNMUTOCURRENTUNIT in UTILSMATH");
     return 0.0;
 }

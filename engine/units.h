@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 
 // Lengths are whole micrometres in a signed 32-bit integer: 25400 make an inch, 1000 a millimetre,
@@ -11,11 +12,59 @@
 
 using Micrometre = qint32;
 
-// The display unit: 0 millimetres, 1 inches, 2 centimetres.
-using TUnits = quint8;
+// The display unit. The values are what the program keeps and compares; a byte outside them can
+// only come from a damaged value, and every reader below says what it makes of one.
+enum class TUnits : quint8 { Millimetres = 0, Inches = 1, Centimetres = 2 };
 
-inline const QStringList UNITNAMES = { "milimeters", "inches", "centimeters" };
-inline const QStringList UNITABBREVS = { "mm.", "in.", "cm." };
+// Everything the program knows of a unit. A typed value is first rounded to `typedDecimals` of
+// the unit, then multiplied out to micrometres with halves away from zero; a length is given in
+// the unit in whole `shownDecimals`, halves away from zero, so the dialogs show no more decimals
+// than that. Inches thus take ten-thousandths and give thousandths.
+struct UnitRow {
+    TUnits unit;
+    const char* name; // shown and kept in the settings ("milimeters" is so spelled)
+    const char* abbreviation;
+    qint32 micrometres; // in one unit
+    int typedDecimals;
+    int shownDecimals;
+};
+
+inline constexpr std::array<UnitRow, 3> UNITTABLE { {
+    { TUnits::Millimetres, "milimeters", "mm.", 1000, 3, 3 },
+    { TUnits::Inches, "inches", "in.", 25400, 4, 3 },
+    { TUnits::Centimetres, "centimeters", "cm.", 10000, 4, 4 },
+} };
+
+// The row of a unit; nullptr for a value outside the enumeration.
+const UnitRow* unitRow(TUnits unit);
+
+// One text column of UNITTABLE, indexed by unit: UNITNAMES[TUnits::Inches] is "inches". A value
+// outside the enumeration gives the empty text.
+class UnitTexts {
+public:
+    constexpr explicit UnitTexts(const char* UnitRow::*column)
+        : m_column(column)
+    {
+    }
+    QString operator[](TUnits unit) const;
+    // The column in the order of the values.
+    QStringList list() const;
+    friend bool operator==(const UnitTexts& texts, const QStringList& list)
+    {
+        return texts.list() == list;
+    }
+
+private:
+    const char* UnitRow::*m_column;
+};
+
+inline constexpr UnitTexts UNITNAMES { &UnitRow::name };
+inline constexpr UnitTexts UNITABBREVS { &UnitRow::abbreviation };
+
+// A value in a unit as micrometres (saturating), and micrometres as a value in the unit, both as
+// UnitRow describes.
+Micrometre unitToMu(const UnitRow& row, double value);
+double muToUnit(const UnitRow& row, Micrometre mu);
 
 // Round to nearest with exact halves to the even neighbour, on a long double (extended) value.
 qint32 roundHalfEven(long double value);
@@ -33,6 +82,8 @@ double FNMUTOCM(Micrometre mu);
 double FNMUTOINCHES(Micrometre mu);
 // Uses the screen's pixels per inch of the program-wide values.
 qint32 FNMUTOSCREENPIXELS(Micrometre mu);
+// In the current unit; a current unit outside the enumeration is told of in a message box and
+// converts to 0.
 Micrometre FNCURRENTUNITTOMU(double value);
 double FNMUTOCURRENTUNIT(Micrometre mu);
 

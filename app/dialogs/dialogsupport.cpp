@@ -10,27 +10,22 @@
 #include <cmath>
 #include <limits>
 
-QString muToCurrentUnitText(Micrometre mu) { return formatNumber(FNMUTOCURRENTUNIT(mu)); }
+QString muToCurrentUnitText(Micrometre mu)
+{
+    const UnitRow* row = unitRow(globals().CURRENTUNITS);
+    return formatNumber(FNMUTOCURRENTUNIT(mu), row ? row->shownDecimals : 0);
+}
 
 std::optional<Micrometre> currentUnitTextToMu(const QString& text)
 {
     double value = 0.0;
     if (!textToDouble(text, value))
         return std::nullopt;
-    long double perUnit = 0.0L;
-    switch (globals().CURRENTUNITS) {
-    case 0:
-        perUnit = 1000.0L;
-        break;
-    case 1:
-        perUnit = 25400.0L;
-        break;
-    case 2:
-        perUnit = 10000.0L;
-        break;
-    }
-    // The inch conversion rounds ten-thousandths of an inch first; both steps stay in range when
-    // the result does.
+    // A unit outside the enumeration has no range here: the conversion tells of it and gives 0.
+    const UnitRow* row = unitRow(globals().CURRENTUNITS);
+    const long double perUnit = row ? row->micrometres : 0;
+    // The conversion rounds to the unit's typed decimals first; both steps stay in range when the
+    // result does.
     if (std::fabs((long double)value * perUnit) > (long double)std::numeric_limits<qint32>::max())
         return std::nullopt;
     return FNCURRENTUNITTOMU(value);

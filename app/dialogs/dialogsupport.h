@@ -20,7 +20,7 @@ QString muToCurrentUnitText(Micrometre mu);
 std::optional<Micrometre> currentUnitTextToMu(const QString& text);
 
 // Length edits that give back exactly the length they were filled with while the user leaves
-// their text alone: the text in the current unit is rounded (7.2 mm shows as 0.283465 in), and
+// their text alone: the text in the current unit is rounded (7.2 mm shows as 0.283 in.), and
 // converting it back would change a value nobody touched. Any dialog that shows lengths fills
 // each edit with showLength and reads it with lengthIn.
 // Shows mu in the edit as text (muToCurrentUnitText(mu) when text is empty) and remembers it.

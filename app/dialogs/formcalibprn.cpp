@@ -65,7 +65,7 @@ const char* const instructions[] = {
     "printer keeps its own.",
 };
 
-QString unitAbbrev() { return UNITABBREVS.value(globals().CURRENTUNITS); }
+QString unitAbbrev() { return UNITABBREVS[globals().CURRENTUNITS]; }
 
 QString withUnit(const QString& text) { return text + u' ' + unitAbbrev(); }
 

@@ -313,7 +313,7 @@ void TFormFORMAT::FormShow()
 void TFormFORMAT::fillFrom(const TJOB& job)
 {
     const TJOBINFO& info = job.JOBINFO();
-    const QString unit = UNITABBREVS.value(globals().CURRENTUNITS);
+    const QString unit = UNITABBREVS[globals().CURRENTUNITS];
     for (QLabel* label : { LabelUNITS1, LabelUNITS2, LabelUNITS3, LabelUNITS4, LabelUNITS5 })
         label->setText(unit);
     for (const auto& [edit, mu] : { std::pair { EditBLEFT, info.MUBORDERLEFT },

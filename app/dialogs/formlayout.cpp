@@ -118,7 +118,7 @@ TFormLAYOUT::TFormLAYOUT(QWidget* parent)
 
 void TFormLAYOUT::FILL(const TTEMPLATE& t)
 {
-    LabelUNITS->setText(QStringLiteral("Units = ") + UNITABBREVS.value(globals().CURRENTUNITS));
+    LabelUNITS->setText(QStringLiteral("Units = ") + UNITABBREVS[globals().CURRENTUNITS]);
     LabelUNITS->adjustSize();
     centreUnitsLabel();
     LabelPAPERWIDTH->setText(

@@ -36,7 +36,7 @@ constexpr std::array<Preset, 4> presets = { {
 QString presetCaption(const Preset& p)
 {
     return QString::fromLatin1(p.name) + muToCurrentUnitText(p.width) + QStringLiteral(" x ")
-        + muToCurrentUnitText(p.height) + u' ' + UNITABBREVS.value(globals().CURRENTUNITS);
+        + muToCurrentUnitText(p.height) + u' ' + UNITABBREVS[globals().CURRENTUNITS];
 }
 }
 
@@ -89,7 +89,7 @@ TFormNEWPAPER::TFormNEWPAPER(QWidget* parent)
 
 void TFormNEWPAPER::FormShow()
 {
-    const QString unitName = UNITNAMES.value(globals().CURRENTUNITS);
+    const QString unitName = UNITNAMES[globals().CURRENTUNITS];
     Label1UNITS->setText(unitName);
     Label2UNITS->setText(unitName);
 

@@ -41,21 +41,19 @@ TFormSETUNITS::TFormSETUNITS(QWidget* parent)
     connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
 }
 
+std::array<std::pair<QRadioButton*, TUnits>, 3> TFormSETUNITS::buttons() const
+{
+    return { { { RBINCHES, TUnits::Inches }, { RBCENTIMETERS, TUnits::Centimetres },
+        { RBMILIMETERS, TUnits::Millimetres } } };
+}
+
 void TFormSETUNITS::FormShow()
 {
-    RBINCHES->setText(UNITNAMES[1]);
-    RBCENTIMETERS->setText(UNITNAMES[2]);
-    RBMILIMETERS->setText(UNITNAMES[0]);
-    switch (globals().CURRENTUNITS) {
-    case 0:
-        RBMILIMETERS->setChecked(true);
-        break;
-    case 1:
-        RBINCHES->setChecked(true);
-        break;
-    case 2:
-        RBCENTIMETERS->setChecked(true);
-        break;
+    // A current unit outside the enumeration selects no button.
+    for (const auto& [button, unit] : buttons()) {
+        button->setText(UNITNAMES[unit]);
+        if (unit == globals().CURRENTUNITS)
+            button->setChecked(true);
     }
     OKBtn->setFocus();
     centreAtFirstShow(*this);
@@ -63,11 +61,11 @@ void TFormSETUNITS::FormShow()
 
 void TFormSETUNITS::OKBtnClick()
 {
-    TUnits u = 1;
-    if (RBCENTIMETERS->isChecked())
-        u = 2;
-    else if (RBMILIMETERS->isChecked())
-        u = 0;
+    // The buttons exclude each other; with none selected the unit is inches.
+    TUnits u = TUnits::Inches;
+    for (const auto& [button, unit] : buttons())
+        if (button->isChecked())
+            u = unit;
     globals().CURRENTUNITS = u;
     done(QDialog::Accepted);
 }

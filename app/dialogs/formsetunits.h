@@ -5,6 +5,9 @@
 
 #include <QDialog>
 
+#include <array>
+#include <utility>
+
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
@@ -31,6 +34,10 @@ public:
 protected:
     // Names the buttons after the units and selects the current one.
     void FormShow() override;
+
+private:
+    // Each button with its unit, in the order the dialog lists them.
+    std::array<std::pair<QRadioButton*, TUnits>, 3> buttons() const;
 };
 
 // Options > Set units: shows the dialog. Returns true when OK changed the current unit. Nothing is

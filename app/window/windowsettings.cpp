@@ -170,8 +170,8 @@ bool FNLOADSETTINGS()
     if (!std::isfinite(zoom))
         zoom = 1.0;
     PREVIEWCONTEXT.FONTSCALE = std::clamp(zoom, TFormMAIN::MINSCALE, TFormMAIN::MAXSCALE);
-    globals().CURRENTUNITS
-        = FNTEXTTOUNITS(readRegString(RegKeys::Settings, RegKeys::Units, UNITNAMES.first()));
+    globals().CURRENTUNITS = FNTEXTTOUNITS(
+        readRegString(RegKeys::Settings, RegKeys::Units, UNITNAMES[TUnits::Millimetres]));
     s.setShowTemplate(readSwitch(RegKeys::Settings, RegKeys::ShowTemplate));
     s.setShowLabel(readSwitch(RegKeys::Settings, RegKeys::ShowLabel));
     showSwitchesInDialog();
@@ -183,7 +183,9 @@ bool FNSAVESETTINGS()
     const SoftwareSwitches& s = softwareSwitches();
     WRITEREGSTRING(RegKeys::Settings, RegKeys::SaveSettings, boolText(s.saveSettings));
     WRITEREGSTRING(RegKeys::Settings, RegKeys::MainScale, realToText(PREVIEWCONTEXT.FONTSCALE));
-    const int unit = std::min<int>(globals().CURRENTUNITS, UNITNAMES.size() - 1);
+    // A unit outside the enumeration is kept as the last one of the table.
+    const TUnits unit
+        = unitRow(globals().CURRENTUNITS) ? globals().CURRENTUNITS : UNITTABLE.back().unit;
     WRITEREGSTRING(RegKeys::Settings, RegKeys::Units, UNITNAMES[unit]);
     WRITEREGSTRING(RegKeys::Settings, RegKeys::ShowTemplate, boolText(s.showTemplate));
     WRITEREGSTRING(RegKeys::Settings, RegKeys::ShowLabel, boolText(s.showLabel));

@@ -115,10 +115,10 @@ TEST_F(CalibrationTest, NeverCalibratedPrinterShowsTheReferenceValuesInEachUnit)
         QString desiredSize, desiredOffset;
     };
     const Case cases[] = {
-        { 0, { "100", "100", "50", "50" }, "100 mm.", "50 mm." },
-        { 2, { "10", "10", "5", "5" }, "10 cm.", "5 cm." },
+        { TUnits::Millimetres, { "100", "100", "50", "50" }, "100 mm.", "50 mm." },
+        { TUnits::Centimetres, { "10", "10", "5", "5" }, "10 cm.", "5 cm." },
         // The inch conversion works in whole thousandths.
-        { 1, { "3.937", "3.937", "1.969", "1.969" }, "3.937 in.", "1.969 in." },
+        { TUnits::Inches, { "3.937", "3.937", "1.969", "1.969" }, "3.937 in.", "1.969 in." },
     };
     for (const Case& c : cases) {
         globals().CURRENTUNITS = c.unit;
@@ -258,29 +258,37 @@ TEST_F(CalibrationTest, ExitTestsAcceptAndRefuseAtTheBounds)
         const char* message; // empty: accepted
     };
     const Case cases[] = {
-        { 0, &TFormCALIBPRN::EditLEFT, "-10", "" },
-        { 0, &TFormCALIBPRN::EditLEFT, "-50", "" },
-        { 0, &TFormCALIBPRN::EditLEFT, "-60", "Only 100 mm. LEFT adjustment allowed." },
-        { 0, &TFormCALIBPRN::EditTOP, "150", "" },
-        { 0, &TFormCALIBPRN::EditTOP, "150.001", "Only 100 mm. TOP adjustment allowed." },
-        { 0, &TFormCALIBPRN::EditWIDTH, "200", "" },
-        { 0, &TFormCALIBPRN::EditWIDTH, "200.001", "Only 100 mm. WIDTH adjustment allowed." },
-        { 0, &TFormCALIBPRN::EditHEIGHT, "-0.001", "Only 100 mm. HEIGHT adjustment allowed." },
-        { 0, &TFormCALIBPRN::EditHEIGHT, "0.001", "" },
+        { TUnits::Millimetres, &TFormCALIBPRN::EditLEFT, "-10", "" },
+        { TUnits::Millimetres, &TFormCALIBPRN::EditLEFT, "-50", "" },
+        { TUnits::Millimetres, &TFormCALIBPRN::EditLEFT, "-60",
+            "Only 100 mm. LEFT adjustment allowed." },
+        { TUnits::Millimetres, &TFormCALIBPRN::EditTOP, "150", "" },
+        { TUnits::Millimetres, &TFormCALIBPRN::EditTOP, "150.001",
+            "Only 100 mm. TOP adjustment allowed." },
+        { TUnits::Millimetres, &TFormCALIBPRN::EditWIDTH, "200", "" },
+        { TUnits::Millimetres, &TFormCALIBPRN::EditWIDTH, "200.001",
+            "Only 100 mm. WIDTH adjustment allowed." },
+        { TUnits::Millimetres, &TFormCALIBPRN::EditHEIGHT, "-0.001",
+            "Only 100 mm. HEIGHT adjustment allowed." },
+        { TUnits::Millimetres, &TFormCALIBPRN::EditHEIGHT, "0.001", "" },
         // A size of 0 gives no scale, however it is written.
-        { 0, &TFormCALIBPRN::EditWIDTH, "0", "0 is not a valid value." },
-        { 0, &TFormCALIBPRN::EditHEIGHT, "0.0004", "0.0004 is not a valid value." },
-        { 0, &TFormCALIBPRN::EditHEIGHT, "-0", "-0 is not a valid value." },
-        { 0, &TFormCALIBPRN::EditLEFT, "0", "" },
-        { 0, &TFormCALIBPRN::EditWIDTH, "abc", "abc is not a valid value." },
-        { 0, &TFormCALIBPRN::EditWIDTH, "", " is not a valid value." },
-        { 0, &TFormCALIBPRN::EditWIDTH, "1e2", "1e2 is not a valid value." },
-        { 0, &TFormCALIBPRN::EditWIDTH, "1,5", "1,5 is not a valid value." },
-        { 0, &TFormCALIBPRN::EditLEFT, "99999999999999", "Only 100 mm. LEFT adjustment allowed." },
-        { 2, &TFormCALIBPRN::EditTOP, "-5", "" },
-        { 2, &TFormCALIBPRN::EditTOP, "-5.01", "Only 10 cm. TOP adjustment allowed." },
-        { 1, &TFormCALIBPRN::EditWIDTH, "7.874", "" },
-        { 1, &TFormCALIBPRN::EditWIDTH, "7.875", "Only 3.937 in. WIDTH adjustment allowed." },
+        { TUnits::Millimetres, &TFormCALIBPRN::EditWIDTH, "0", "0 is not a valid value." },
+        { TUnits::Millimetres, &TFormCALIBPRN::EditHEIGHT, "0.0004",
+            "0.0004 is not a valid value." },
+        { TUnits::Millimetres, &TFormCALIBPRN::EditHEIGHT, "-0", "-0 is not a valid value." },
+        { TUnits::Millimetres, &TFormCALIBPRN::EditLEFT, "0", "" },
+        { TUnits::Millimetres, &TFormCALIBPRN::EditWIDTH, "abc", "abc is not a valid value." },
+        { TUnits::Millimetres, &TFormCALIBPRN::EditWIDTH, "", " is not a valid value." },
+        { TUnits::Millimetres, &TFormCALIBPRN::EditWIDTH, "1e2", "1e2 is not a valid value." },
+        { TUnits::Millimetres, &TFormCALIBPRN::EditWIDTH, "1,5", "1,5 is not a valid value." },
+        { TUnits::Millimetres, &TFormCALIBPRN::EditLEFT, "99999999999999",
+            "Only 100 mm. LEFT adjustment allowed." },
+        { TUnits::Centimetres, &TFormCALIBPRN::EditTOP, "-5", "" },
+        { TUnits::Centimetres, &TFormCALIBPRN::EditTOP, "-5.01",
+            "Only 10 cm. TOP adjustment allowed." },
+        { TUnits::Inches, &TFormCALIBPRN::EditWIDTH, "7.874", "" },
+        { TUnits::Inches, &TFormCALIBPRN::EditWIDTH, "7.875",
+            "Only 3.937 in. WIDTH adjustment allowed." },
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -395,7 +403,7 @@ TEST_F(CalibrationTest, UntouchedMeasurementsKeepTheStoredValuesExactly)
 {
     // 100 / 1.01 mm shows as 99.01, which gives back 1.0099989899, not 1.01; in inches a
     // shift of -1000 micrometres shows as 2.008 inches, which gives back -1003.
-    globals().CURRENTUNITS = 1;
+    globals().CURRENTUNITS = TUnits::Inches;
     stored("LeftShift", "-1000");
     stored("ScaleX", "1.01");
     stored("ScaleY", "0.98");

@@ -109,16 +109,16 @@ TEST_P(NewPaperPresets, ListAndKeptSizeInTheCurrentUnit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, NewPaperPresets,
-    ::testing::Values(PresetCase { 0, "milimeters",
+    ::testing::Values(PresetCase { TUnits::Millimetres, "milimeters",
                           { "A4 Portrait 210 x 297 mm.", "A4 Landscape 297 x 210 mm.",
                               "Letter Portrait 215.9 x 279.4 mm.",
                               "Letter Landscape 279.4 x 215.9 mm.", "Custom" },
                           "210", "297" },
-        PresetCase { 1, "inches",
+        PresetCase { TUnits::Inches, "inches",
             { "A4 Portrait 8.268 x 11.693 in.", "A4 Landscape 11.693 x 8.268 in.",
                 "Letter Portrait 8.5 x 11 in.", "Letter Landscape 11 x 8.5 in.", "Custom" },
             "8.268", "11.693" },
-        PresetCase { 2, "centimeters",
+        PresetCase { TUnits::Centimetres, "centimeters",
             { "A4 Portrait 21 x 29.7 cm.", "A4 Landscape 29.7 x 21 cm.",
                 "Letter Portrait 21.59 x 27.94 cm.", "Letter Landscape 27.94 x 21.59 cm.",
                 "Custom" },
@@ -169,33 +169,36 @@ constexpr auto infoBox = Prompt::Kind::Information;
 constexpr auto errorBox = Prompt::Kind::Error;
 
 INSTANTIATE_TEST_SUITE_P(Table, NewPaperOk,
-    ::testing::Values(
-        PaperOkCase { "the largest paper", 0, "900", "1200", true, 900000, 1200000, {}, infoBox },
-        PaperOkCase { "a micrometre too wide", 0, "900.001", "1200", false, 0, 0,
+    ::testing::Values(PaperOkCase { "the largest paper", TUnits::Millimetres, "900", "1200", true,
+                          900000, 1200000, {}, infoBox },
+        PaperOkCase { "a micrometre too wide", TUnits::Millimetres, "900.001", "1200", false, 0, 0,
             "Width: '900.001' is too large: the largest value allowed is 900.", infoBox },
-        PaperOkCase { "a micrometre too high", 0, "900", "1200.001", false, 0, 0,
+        PaperOkCase { "a micrometre too high", TUnits::Millimetres, "900", "1200.001", false, 0, 0,
             "Height: '1200.001' is too large: the largest value allowed is 1200.", infoBox },
-        PaperOkCase { "no width", 0, "0", "297", false, 0, 0, invalid, infoBox },
-        PaperOkCase { "no height", 0, "210", "0", false, 0, 0, invalid, infoBox },
-        PaperOkCase { "negative width", 0, "-210", "297", false, 0, 0, invalid, infoBox },
-        PaperOkCase { "the smallest paper", 0, "0.001", "0.001", true, 1, 1, {}, infoBox },
-        PaperOkCase { "inches", 1, "8.5", "11", true, 215900, 279400, {}, infoBox },
-        PaperOkCase { "centimetres", 2, "21", "29.7", true, 210000, 297000, {}, infoBox },
-        PaperOkCase { "inches beyond the limit", 1, "35.5", "11", false, 0, 0,
-            "Width: '35.5' is too large: the largest value allowed is 35.433.", infoBox },
-        PaperOkCase { "far beyond the 32-bit range", 0, "1e12", "297", false, 0, 0,
-            "Width: '1e12' is too large: the largest value allowed is 900.", infoBox },
-        PaperOkCase { "a too-large height after a width of 0 reports the width", 0, "0", "5000",
-            false, 0, 0, invalid, infoBox },
+        PaperOkCase { "no width", TUnits::Millimetres, "0", "297", false, 0, 0, invalid, infoBox },
+        PaperOkCase { "no height", TUnits::Millimetres, "210", "0", false, 0, 0, invalid, infoBox },
         PaperOkCase {
-            "blanks around the numbers", 0, " 210 ", " 297", true, 210000, 297000, {}, infoBox },
-        PaperOkCase { "a letter in the width", 0, "21o", "297", false, 0, 0,
+            "negative width", TUnits::Millimetres, "-210", "297", false, 0, 0, invalid, infoBox },
+        PaperOkCase {
+            "the smallest paper", TUnits::Millimetres, "0.001", "0.001", true, 1, 1, {}, infoBox },
+        PaperOkCase { "inches", TUnits::Inches, "8.5", "11", true, 215900, 279400, {}, infoBox },
+        PaperOkCase {
+            "centimetres", TUnits::Centimetres, "21", "29.7", true, 210000, 297000, {}, infoBox },
+        PaperOkCase { "inches beyond the limit", TUnits::Inches, "35.5", "11", false, 0, 0,
+            "Width: '35.5' is too large: the largest value allowed is 35.433.", infoBox },
+        PaperOkCase { "far beyond the 32-bit range", TUnits::Millimetres, "1e12", "297", false, 0,
+            0, "Width: '1e12' is too large: the largest value allowed is 900.", infoBox },
+        PaperOkCase { "a too-large height after a width of 0 reports the width",
+            TUnits::Millimetres, "0", "5000", false, 0, 0, invalid, infoBox },
+        PaperOkCase { "blanks around the numbers", TUnits::Millimetres, " 210 ", " 297", true,
+            210000, 297000, {}, infoBox },
+        PaperOkCase { "a letter in the width", TUnits::Millimetres, "21o", "297", false, 0, 0,
             "'21o' is not a valid floating point value", errorBox },
-        PaperOkCase { "a comma is no decimal point", 0, "210", "29,7", false, 0, 0,
-            "'29,7' is not a valid floating point value", errorBox },
-        PaperOkCase { "an empty width", 0, "", "297", false, 0, 0,
+        PaperOkCase { "a comma is no decimal point", TUnits::Millimetres, "210", "29,7", false, 0,
+            0, "'29,7' is not a valid floating point value", errorBox },
+        PaperOkCase { "an empty width", TUnits::Millimetres, "", "297", false, 0, 0,
             "'' is not a valid floating point value", errorBox },
-        PaperOkCase { "not a number", 0, "nan", "297", false, 0, 0,
+        PaperOkCase { "not a number", TUnits::Millimetres, "nan", "297", false, 0, 0,
             "'nan' is not a valid floating point value", errorBox }));
 
 TEST_F(DialogTest, NewPaperStartsWithTheDefaultPaperAndTakesNoPartInThePlacement)
@@ -211,7 +214,7 @@ TEST_F(DialogTest, NewPaperStartsWithTheDefaultPaperAndTakesNoPartInThePlacement
 
 TEST_F(DialogTest, NewPaperUntouchedKeepsTheExactSizeInInches)
 {
-    useUnit(1);
+    useUnit(TUnits::Inches);
     TFormNEWPAPER d;
     d.MUWIDTH = 210000; // 8.268 in. would be 210007 micrometres
     d.MUHEIGHT = 297000;
@@ -279,7 +282,7 @@ TEST_F(DialogTest, NewPaperCustomShowsTheKeptSizeAgain)
 
 TEST_F(DialogTest, NewPaperChoosingAnEntryFromTheListRunsTheHandler)
 {
-    useUnit(1);
+    useUnit(TUnits::Inches);
     TFormNEWPAPER d;
     showAnd(d, [&] {
         d.EditWIDTH->setText("1");
@@ -400,7 +403,7 @@ protected:
 
 TEST_F(LayoutDialog, FillShowsTheTemplateInTheCurrentUnit)
 {
-    useUnit(1);
+    useUnit(TUnits::Inches);
     t.MUHGAP = 2000;
     t.MUVGAP = -2540;
     d.FILL(t);
@@ -422,7 +425,7 @@ TEST_F(LayoutDialog, FillShowsTheTemplateInTheCurrentUnit)
     EXPECT_EQ(d.LabelUNITS->x(), (d.PanelBASE->width() - d.LabelUNITS->width()) / 2);
     d.PanelBASE->resize(d.PanelBASE->width() + 61, d.PanelBASE->height());
     EXPECT_EQ(d.LabelUNITS->x(), (d.PanelBASE->width() - d.LabelUNITS->width()) / 2);
-    useUnit(2);
+    useUnit(TUnits::Centimetres);
     d.FILL(t);
     EXPECT_EQ(d.LabelUNITS->text(), "Units = cm.");
     EXPECT_EQ(d.LabelPAPERHEIGHT->text(), "Paper height = 29.7");
@@ -518,7 +521,7 @@ INSTANTIATE_TEST_SUITE_P(Table, LayoutOk,
 
 TEST_F(LayoutDialog, EditLayoutStoresTheValuesInInchesAndMarksTheJob)
 {
-    useUnit(1);
+    useUnit(TUnits::Inches);
     TJOB job;
     job.MAKENEWTEMPLATE(215900, 279400);
     job.TEMPLATE().SETLANDSCAPE(true);
@@ -550,7 +553,7 @@ TEST_F(LayoutDialog, EditLayoutStoresTheValuesInInchesAndMarksTheJob)
 // exact value, and only an edited one is converted from its text.
 TEST_F(LayoutDialog, UntouchedLengthsKeepTheirExactValueInInches)
 {
-    useUnit(1);
+    useUnit(TUnits::Inches);
     TJOB job;
     job.MAKENEWTEMPLATE(210000, 297000);
     TTEMPLATE& s = job.TEMPLATE();
@@ -585,7 +588,7 @@ TEST_F(LayoutDialog, UntouchedLengthsKeepTheirExactValueInInches)
 // The largest length named in inches is one the dialog takes.
 TEST_F(LayoutDialog, TheLargestLengthNamedInInchesIsAccepted)
 {
-    useUnit(1);
+    useUnit(TUnits::Inches);
     t.MUTOP = 0;
     t.PAPERMUHEIGHT = 10000000;
     d.FILL(t);
@@ -851,10 +854,10 @@ TEST_P(SetUnits, SelectsTheCurrentUnitAndWritesTheChosenOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SetUnits,
-    ::testing::Values(UnitsCase { 0, "RBMILIMETERS", "RBINCHES", 1 },
-        UnitsCase { 1, "RBINCHES", "RBCENTIMETERS", 2 },
-        UnitsCase { 2, "RBCENTIMETERS", "RBMILIMETERS", 0 },
-        UnitsCase { 0, "RBMILIMETERS", "RBMILIMETERS", 0 }));
+    ::testing::Values(UnitsCase { TUnits::Millimetres, "RBMILIMETERS", "RBINCHES", TUnits::Inches },
+        UnitsCase { TUnits::Inches, "RBINCHES", "RBCENTIMETERS", TUnits::Centimetres },
+        UnitsCase { TUnits::Centimetres, "RBCENTIMETERS", "RBMILIMETERS", TUnits::Millimetres },
+        UnitsCase { TUnits::Millimetres, "RBMILIMETERS", "RBMILIMETERS", TUnits::Millimetres }));
 
 TEST_F(DialogTest, SetUnitsCancelKeepsTheUnitAndTheNextFillUsesANewOne)
 {
@@ -863,7 +866,7 @@ TEST_F(DialogTest, SetUnitsCancelKeepsTheUnitAndTheNextFillUsesANewOne)
         d.RBCENTIMETERS->setChecked(true);
         d.CancelBtnClick();
     })));
-    EXPECT_EQ(globals().CURRENTUNITS, 0);
+    EXPECT_EQ(globals().CURRENTUNITS, TUnits::Millimetres);
     EXPECT_TRUE(runSetUnits(d, scripted([&] {
         // Nothing chosen before the Cancel survives it.
         EXPECT_TRUE(d.RBMILIMETERS->isChecked());

@@ -100,8 +100,9 @@ TEST_P(UnitsShown, LengthsInTheCurrentUnit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, UnitsShown,
-    ::testing::Values(UnitCase { 0, "mm.", "2", "0.1" }, UnitCase { 1, "in.", "0.079", "0.004" },
-        UnitCase { 2, "cm.", "0.2", "0.01" }));
+    ::testing::Values(UnitCase { TUnits::Millimetres, "mm.", "2", "0.1" },
+        UnitCase { TUnits::Inches, "in.", "0.079", "0.004" },
+        UnitCase { TUnits::Centimetres, "cm.", "0.2", "0.01" }));
 
 TEST_F(FormFormatTest, ShowFillsEveryControlFromTheJob)
 {
@@ -308,7 +309,7 @@ TEST_F(FormFormatTest, TheZeroTestsHoldWithThePercentagesSwitchedOff)
 
 TEST_F(FormFormatTest, OkWithoutChangesMarksTheJobChangedAndKeepsEveryLengthInInches)
 {
-    globals().CURRENTUNITS = 1;
+    globals().CURRENTUNITS = TUnits::Inches;
     child = [this](QDialog& d) {
         EXPECT_EQ(&d, form.get());
         d.show();

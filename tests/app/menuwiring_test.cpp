@@ -256,14 +256,14 @@ TEST_F(MenuWiringTest, SetUnitsChangesTheUnitOnlyOnOk)
         form.CancelBtnClick();
     });
     ASSERT_TRUE(choose(main->Options1, "Setunits1"));
-    EXPECT_EQ(globals().CURRENTUNITS, 0);
+    EXPECT_EQ(globals().CURRENTUNITS, TUnits::Millimetres);
 
     modalRun() = scripted([&form](QDialog&) {
         form.RBINCHES->setChecked(true);
         form.OKBtnClick();
     });
     ASSERT_TRUE(choose(main->Options1, "Setunits1"));
-    EXPECT_EQ(globals().CURRENTUNITS, 1);
+    EXPECT_EQ(globals().CURRENTUNITS, TUnits::Inches);
     // Nothing of the job or the sheet changes with the unit.
     EXPECT_FALSE(CURRENTJOB->ALTERED());
     EXPECT_TRUE(previewUntouched());

@@ -57,7 +57,7 @@ protected:
         windows.reset();
         softwareSwitches() = SoftwareSwitches();
         PREVIEWCONTEXT = TDRAWCONTEXT();
-        globals().CURRENTUNITS = 0;
+        globals().CURRENTUNITS = TUnits::Millimetres;
         makeWindows();
     }
     void loadAll()
@@ -281,7 +281,7 @@ TEST_F(SettingsTest, FirstStartWithAnEmptyStoreAndTheFirstClose)
     main->startUp();
     EXPECT_EQ(boxes(), std::vector<bool>(5, true));
     EXPECT_DOUBLE_EQ(PREVIEWCONTEXT.FONTSCALE, 1.0);
-    EXPECT_EQ(globals().CURRENTUNITS, 0);
+    EXPECT_EQ(globals().CURRENTUNITS, TUnits::Millimetres);
     EXPECT_TRUE(main->LASTJOBFILENAME.isEmpty());
     EXPECT_TRUE(main->JOBFILENAME.isEmpty());
     EXPECT_TRUE(main->FIRSTTIME);
@@ -353,18 +353,20 @@ const std::vector<bool> allOn(5, true);
 INSTANTIATE_TEST_SUITE_P(Table, StoredSettings,
     ::testing::Values(StoredCase { "both view switches off: template shown",
                           { { "ShowTemplate", "False" }, { "ShowLabel", "False" } },
-                          { true, true, true, false, true }, 1.0, 0 },
-        StoredCase {
-            "zoom and unit", { { "MainScale", "2.5" }, { "Units", "inches" } }, allOn, 2.5, 1 },
+                          { true, true, true, false, true }, 1.0, TUnits::Millimetres },
+        StoredCase { "zoom and unit", { { "MainScale", "2.5" }, { "Units", "inches" } }, allOn, 2.5,
+            TUnits::Inches },
         StoredCase { "SaveSettings off: nothing else read",
             { { "SaveSettings", "False" }, { "MainScale", "2" }, { "Units", "centimeters" },
                 { "ShowLabel", "False" } },
-            { true, false, true, true, true }, 1.0, 0 },
-        StoredCase { "zoom written in a comma locale", { { "MainScale", "1,5" } }, allOn, 1.5, 0 },
+            { true, false, true, true, true }, 1.0, TUnits::Millimetres },
+        StoredCase { "zoom written in a comma locale", { { "MainScale", "1,5" } }, allOn, 1.5,
+            TUnits::Millimetres },
         StoredCase { "a damaged zoom falls back alone",
             { { "MainScale", "1.5x" }, { "Units", "cm." }, { "ShowLabel", "False" } },
-            { true, true, true, false, true }, 1.0, 2 },
-        StoredCase { "zoom beyond the limits", { { "MainScale", "12" } }, allOn, 3.0, 0 }));
+            { true, true, true, false, true }, 1.0, TUnits::Centimetres },
+        StoredCase { "zoom beyond the limits", { { "MainScale", "12" } }, allOn, 3.0,
+            TUnits::Millimetres }));
 
 TEST_F(SettingsTest, SaveSwitchesOffStillWriteEverySectionAtClose)
 {

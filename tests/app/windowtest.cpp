@@ -19,7 +19,7 @@ void resetProgramState()
     setCurrentPrinterName(QString());
     setCurrentPrinterOrientation(QPageLayout::Portrait);
     globals().PRINTABORT = false;
-    globals().CURRENTUNITS = 0;
+    globals().CURRENTUNITS = TUnits::Millimetres;
     globals().screenPixelsPerInch = 96;
 }
 

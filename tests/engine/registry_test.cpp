@@ -186,11 +186,11 @@ TEST_F(Registry, IniFileRoundTripWithNestedSectionsAndOddNames)
 TEST(RegistryText, Units)
 {
     for (const char* t : { "inches", "Inches", "i", "in" })
-        EXPECT_EQ(FNTEXTTOUNITS(t), 1) << t;
+        EXPECT_EQ(FNTEXTTOUNITS(t), TUnits::Inches) << t;
     for (const char* t : { "centimeters", "cm." })
-        EXPECT_EQ(FNTEXTTOUNITS(t), 2) << t;
+        EXPECT_EQ(FNTEXTTOUNITS(t), TUnits::Centimetres) << t;
     for (const char* t : { "", "milimeters", "mm", "x" })
-        EXPECT_EQ(FNTEXTTOUNITS(t), 0) << t;
+        EXPECT_EQ(FNTEXTTOUNITS(t), TUnits::Millimetres) << t;
 }
 
 class ErrorLog : public EngineTest {

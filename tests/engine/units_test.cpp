@@ -57,14 +57,14 @@ TEST_F(Units, ConversionsFromMicrometres)
 
 TEST_F(Units, CurrentUnit)
 {
-    globals().CURRENTUNITS = 1;
+    globals().CURRENTUNITS = TUnits::Inches;
     EXPECT_EQ(FNMUTOCURRENTUNIT(210000), 8.268);
     EXPECT_EQ(FNCURRENTUNITTOMU(8.268), 210007);
-    globals().CURRENTUNITS = 2;
+    globals().CURRENTUNITS = TUnits::Centimetres;
     EXPECT_EQ(FNCURRENTUNITTOMU(2.54), 25400);
-    globals().CURRENTUNITS = 0;
+    globals().CURRENTUNITS = TUnits::Millimetres;
     EXPECT_EQ(FNCURRENTUNITTOMU(2.5), 2500);
-    globals().CURRENTUNITS = 7;
+    globals().CURRENTUNITS = static_cast<TUnits>(7);
     EXPECT_EQ(FNCURRENTUNITTOMU(2.5), 0);
     EXPECT_EQ(FNMUTOCURRENTUNIT(2500), 0.0);
     ASSERT_EQ(prompt.boxes.size(), 2u);
