@@ -859,6 +859,45 @@ INSTANTIATE_TEST_SUITE_P(Table, SetUnits,
         UnitsCase { TUnits::Centimetres, "RBCENTIMETERS", "RBMILIMETERS", TUnits::Millimetres },
         UnitsCase { TUnits::Millimetres, "RBMILIMETERS", "RBMILIMETERS", TUnits::Millimetres }));
 
+// A unit byte outside the enumeration selects no button; OK without a choice then gives inches,
+// which the next show selects.
+TEST_F(DialogTest, SetUnitsWithAUnitOutsideTheEnumeration)
+{
+    useUnit(static_cast<TUnits>(3));
+    TFormSETUNITS d;
+    EXPECT_TRUE(runSetUnits(d, scripted([&] {
+        for (const QRadioButton* b : { d.RBINCHES, d.RBCENTIMETERS, d.RBMILIMETERS })
+            EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
+        EXPECT_EQ(d.RBINCHES->text(), "inches");
+        d.OKBtnClick();
+    })));
+    EXPECT_EQ(globals().CURRENTUNITS, TUnits::Inches);
+    EXPECT_FALSE(runSetUnits(d, scripted([&] {
+        EXPECT_TRUE(d.RBINCHES->isChecked());
+        d.OKBtnClick();
+    })));
+    EXPECT_EQ(globals().CURRENTUNITS, TUnits::Inches);
+}
+
+// With a unit byte outside the enumeration a dialog names no unit, shows its lengths as 0 and says
+// once for each that the unit is not catered for.
+TEST_F(DialogTest, LengthsInAUnitOutsideTheEnumeration)
+{
+    useUnit(static_cast<TUnits>(3));
+    TFormLAYOUT layout;
+    TTEMPLATE t;
+    t.MUHGAP = 2000;
+    t.MUVGAP = 3000;
+    layout.FILL(t);
+    EXPECT_EQ(layout.LabelUNITS->text(), "Units = ");
+    EXPECT_EQ(layout.EditHGAP->text(), "0");
+    EXPECT_EQ(layout.EditVGAP->text(), "0");
+    ASSERT_FALSE(prompt.boxes.empty());
+    for (const auto& box : prompt.boxes)
+        EXPECT_EQ(box.text,
+            "Current units not catered for in\n\rFUNCTION FNMUTOCURRENTUNIT in UTILSMATH");
+}
+
 TEST_F(DialogTest, SetUnitsCancelKeepsTheUnitAndTheNextFillUsesANewOne)
 {
     TFormSETUNITS d;

@@ -387,6 +387,18 @@ TEST_F(SettingsTest, SaveSwitchesOffStillWriteEverySectionAtClose)
     EXPECT_EQ(placement("FormMAIN", RegKeys::FirstTime), "True");
 }
 
+// A unit byte outside the enumeration is written as the last unit, and read back as that.
+TEST_F(SettingsTest, AUnitOutsideTheEnumerationIsSavedAsCentimetres)
+{
+    for (const quint8 value : { 3, 255 }) {
+        globals().CURRENTUNITS = static_cast<TUnits>(value);
+        ASSERT_TRUE(closeProgram());
+        EXPECT_EQ(stored(RegKeys::Settings, RegKeys::Units), "centimeters") << int(value);
+        loadAll();
+        EXPECT_EQ(globals().CURRENTUNITS, TUnits::Centimetres) << int(value);
+    }
+}
+
 TEST_F(SettingsTest, ASettingsFileThatCannotBeWrittenIsReportedAndTheProgramStillCloses)
 {
     // A store whose writes to disk fail, as on a full disk.

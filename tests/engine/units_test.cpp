@@ -76,6 +76,39 @@ TEST_F(Units, CurrentUnit)
     EXPECT_EQ(UNITABBREVS, QStringList({ "mm.", "in.", "cm." }));
 }
 
+// Settings and files keep the unit's number: each number names the same unit as always, and a byte
+// outside them, which only a damaged value leaves, has no row and no texts.
+TEST_F(Units, EachStoredNumberHasItsRowAndTexts)
+{
+    struct Case {
+        quint8 stored;
+        const char* name;
+        const char* abbreviation;
+        Micrometre oneUnit; // FNCURRENTUNITTOMU(1) in that unit
+    };
+    const Case cases[] = {
+        { 0, "milimeters", "mm.", 1000 },
+        { 1, "inches", "in.", 25400 },
+        { 2, "centimeters", "cm.", 10000 },
+        { 3, "", "", 0 },
+        { 255, "", "", 0 },
+    };
+    for (const Case& c : cases) {
+        const TUnits unit = static_cast<TUnits>(c.stored);
+        const bool known = *c.name != 0;
+        EXPECT_EQ(UNITNAMES[unit], c.name) << int(c.stored);
+        EXPECT_EQ(UNITABBREVS[unit], c.abbreviation) << int(c.stored);
+        ASSERT_EQ(unitRow(unit) != nullptr, known) << int(c.stored);
+        if (known) {
+            EXPECT_EQ(unitRow(unit)->unit, unit) << int(c.stored);
+        }
+        prompt.boxes.clear();
+        globals().CURRENTUNITS = unit;
+        EXPECT_EQ(FNCURRENTUNITTOMU(1), c.oneUnit) << int(c.stored);
+        EXPECT_EQ(prompt.boxes.size(), known ? 0u : 1u) << int(c.stored);
+    }
+}
+
 TEST(RoundingPrimitives, MulDivAndHalfEven)
 {
     EXPECT_EQ(roundHalfEven(2.5L), 2);
