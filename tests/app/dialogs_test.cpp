@@ -27,6 +27,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace {
 // The dialog commands with a script as the modal run, for the length of one call.
@@ -896,6 +897,35 @@ TEST_F(DialogTest, LengthsInAUnitOutsideTheEnumeration)
     for (const auto& box : prompt.boxes)
         EXPECT_EQ(box.text,
             "Current units not catered for in\n\rFUNCTION FNMUTOCURRENTUNIT in UTILSMATH");
+}
+
+// A typed length converts in each unit up to the largest that 32 bits of micrometres hold, and
+// nothing beyond, so that no value the user typed becomes another. A unit outside the
+// enumeration has no such limit: the conversion tells of it and gives 0.
+TEST_F(DialogTest, TypedLengthsUpToThe32BitLimitInEachUnit)
+{
+    struct Case {
+        TUnits unit;
+        const char* text;
+        std::optional<Micrometre> mu;
+        std::size_t boxes;
+    };
+    const Case cases[] = {
+        { TUnits::Millimetres, "2147483.647", 2147483647, 0 },
+        { TUnits::Millimetres, "2147483.648", std::nullopt, 0 },
+        { TUnits::Millimetres, "-2147483.647", -2147483647, 0 },
+        { TUnits::Inches, "84546.6", 2147483640, 0 },
+        { TUnits::Inches, "84546.61", std::nullopt, 0 },
+        { TUnits::Centimetres, "214748.364", 2147483640, 0 },
+        { TUnits::Centimetres, "214748.3648", std::nullopt, 0 },
+        { static_cast<TUnits>(3), "2147483.648", 0, 1 },
+    };
+    for (const Case& c : cases) {
+        useUnit(c.unit);
+        prompt.boxes.clear();
+        EXPECT_EQ(currentUnitTextToMu(c.text), c.mu) << c.text;
+        EXPECT_EQ(prompt.boxes.size(), c.boxes) << c.text;
+    }
 }
 
 TEST_F(DialogTest, SetUnitsCancelKeepsTheUnitAndTheNextFillUsesANewOne)

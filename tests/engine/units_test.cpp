@@ -85,13 +85,15 @@ TEST_F(Units, EachStoredNumberHasItsRowAndTexts)
         const char* name;
         const char* abbreviation;
         Micrometre oneUnit; // FNCURRENTUNITTOMU(1) in that unit
+        Micrometre step; // the shortest length that gives `smallest`, the unit's finest step
+        double smallest;
     };
     const Case cases[] = {
-        { 0, "milimeters", "mm.", 1000 },
-        { 1, "inches", "in.", 25400 },
-        { 2, "centimeters", "cm.", 10000 },
-        { 3, "", "", 0 },
-        { 255, "", "", 0 },
+        { 0, "milimeters", "mm.", 1000, 1, 0.001 },
+        { 1, "inches", "in.", 25400, 13, 0.001 },
+        { 2, "centimeters", "cm.", 10000, 1, 0.0001 },
+        { 3, "", "", 0, 1, 0.0 },
+        { 255, "", "", 0, 1, 0.0 },
     };
     for (const Case& c : cases) {
         const TUnits unit = static_cast<TUnits>(c.stored);
@@ -105,7 +107,8 @@ TEST_F(Units, EachStoredNumberHasItsRowAndTexts)
         prompt.boxes.clear();
         globals().CURRENTUNITS = unit;
         EXPECT_EQ(FNCURRENTUNITTOMU(1), c.oneUnit) << int(c.stored);
-        EXPECT_EQ(prompt.boxes.size(), known ? 0u : 1u) << int(c.stored);
+        EXPECT_EQ(FNMUTOCURRENTUNIT(c.step), c.smallest) << int(c.stored);
+        EXPECT_EQ(prompt.boxes.size(), known ? 0u : 2u) << int(c.stored);
     }
 }
 
