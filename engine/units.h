@@ -12,8 +12,8 @@
 
 using Micrometre = qint32;
 
-// The display unit. The values are what the program keeps and compares; a byte outside them can
-// only come from a damaged value, and every reader below says what it makes of one.
+// The display unit. The values 0, 1 and 2 are fixed; a byte outside them can only come from a
+// damaged value, and each reader below says what it makes of one.
 enum class TUnits : quint8 { Millimetres = 0, Inches = 1, Centimetres = 2 };
 
 // Everything the program knows of a unit. A typed value is first rounded to `typedDecimals` of

@@ -183,7 +183,7 @@ bool FNSAVESETTINGS()
     const SoftwareSwitches& s = softwareSwitches();
     WRITEREGSTRING(RegKeys::Settings, RegKeys::SaveSettings, boolText(s.saveSettings));
     WRITEREGSTRING(RegKeys::Settings, RegKeys::MainScale, realToText(PREVIEWCONTEXT.FONTSCALE));
-    // A unit outside the enumeration is kept as the last one of the table.
+    // A unit outside the enumeration is written as the last one of the table.
     const TUnits unit
         = unitRow(globals().CURRENTUNITS) ? globals().CURRENTUNITS : UNITTABLE.back().unit;
     WRITEREGSTRING(RegKeys::Settings, RegKeys::Units, UNITNAMES[unit]);
