@@ -29,6 +29,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 long peakMegabytes()
@@ -78,12 +79,13 @@ int main(int argc, char** argv)
 
     QElapsedTimer clock;
     clock.start();
-    TJOB job;
+    auto loaded = std::make_unique<TJOB>();
+    TJOB& job = *loaded;
     if (!job.LOADFROMFILE(jobFile) || !job.DATAINFO().LOADDATA()) {
         std::fprintf(stderr, "cannot read the job %s or its data\n", qPrintable(jobFile));
         return 1;
     }
-    CURRENTJOB = &job;
+    replaceCurrentJob(std::move(loaded));
     const qint64 loadMs = clock.elapsed();
     const TTEMPLATE& paper = job.TEMPLATE();
     const auto orientation = paper.LANDSCAPE ? QPageLayout::Landscape : QPageLayout::Portrait;
@@ -109,7 +111,8 @@ int main(int argc, char** argv)
               return context.errorText;
           });
     const qint64 spooledMs = clock.elapsed();
-    CURRENTJOB = nullptr;
+    // No longer current, the job stays until the end as before.
+    const std::unique_ptr<TJOB> printed = replaceCurrentJob(nullptr);
     if (outcome != PrintOutcome::Printed) {
         std::fprintf(stderr, "the print failed\n");
         return 1;

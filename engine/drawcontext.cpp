@@ -1,12 +1,13 @@
 #include "drawcontext.h"
 
+#include "enginecontext.h"
 #include "job.h"
 #include "programvalues.h"
 #include "registry.h"
 
 #include <cmath>
 
-TDRAWCONTEXT PREVIEWCONTEXT;
+TDRAWCONTEXT& PREVIEWCONTEXT() { return engineContext().preview; }
 
 namespace {
 double readScale(const QString& section, const QString& name)
@@ -74,9 +75,9 @@ bool SETUPPRINTERPAGE(TDRAWCONTEXT& context, const PrinterDescription& printer,
 
 bool SETUPPRINTERPAGE(TDRAWCONTEXT& context, const PrinterDescription& printer)
 {
-    if (!CURRENTJOB)
+    if (!CURRENTJOB())
         return false;
-    const TTEMPLATE& paper = CURRENTJOB->TEMPLATE();
+    const TTEMPLATE& paper = CURRENTJOB()->TEMPLATE();
     return SETUPPRINTERPAGE(context, printer, paper.PAPERMUWIDTH, paper.PAPERMUHEIGHT);
 }
 

@@ -43,7 +43,7 @@ struct TDRAWCONTEXT {
 
 // The preview's context, program-wide. Its FONTSCALE is also the program's zoom setting
 // ("MainScale"); it starts at 1.0.
-extern TDRAWCONTEXT PREVIEWCONTEXT;
+TDRAWCONTEXT& PREVIEWCONTEXT();
 
 // What SETUPPRINTERPAGE needs of a printer, filled by the program from the real printer so that the
 // engine needs no printer library.

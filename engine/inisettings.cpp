@@ -16,7 +16,9 @@ struct WriteRecords {
     std::map<QString, IniWrites> byPath;
 };
 
-// Never destroyed: the program's settings store makes its last write while the statics end.
+// One record for the process, as the writes are: the format's write function is handed no
+// context, and QSettings writes from the event loop whenever it syncs. Never destroyed: a store
+// that goes with the statics makes its last write while they end.
 WriteRecords& records()
 {
     static WriteRecords* const records = new WriteRecords;

@@ -1,5 +1,16 @@
 #include "job.h"
 
+#include "enginecontext.h"
+
+#include <utility>
+
+TJOB* CURRENTJOB() { return engineContext().job.get(); }
+
+std::unique_ptr<TJOB> replaceCurrentJob(std::unique_ptr<TJOB> job)
+{
+    return std::exchange(engineContext().job, std::move(job));
+}
+
 TJOB::TJOB()
     : m_jobInfo(std::make_unique<TJOBINFO>())
     , m_template(std::make_unique<TTEMPLATE>())

@@ -85,5 +85,7 @@ private:
     bool m_altered = false; // FALTERED
 };
 
-// The program's current job, owned by the main window (which frees it); null before the first.
-inline TJOB* CURRENTJOB = nullptr;
+// The program's current job, not owned by the caller; null before the first and after the last.
+TJOB* CURRENTJOB();
+// Makes job the current job and returns the one it replaces (destroyed when the caller drops it).
+std::unique_ptr<TJOB> replaceCurrentJob(std::unique_ptr<TJOB> job);

@@ -1,14 +1,12 @@
 #include "programvalues.h"
 
+#include "enginecontext.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 
-ProgramValues& globals()
-{
-    static ProgramValues values;
-    return values;
-}
+ProgramValues& globals() { return engineContext().values; }
 
 void setStartupValues(const QString& applicationTitle)
 {

@@ -10,7 +10,8 @@
 #include <optional>
 
 // The values that the engine and the programs share for the whole run, reached through globals().
-// The preview drawing context and the current job live beside their types (drawcontext.h, job.h).
+// The preview drawing context and the current job are reached beside their types (drawcontext.h,
+// job.h); all of them are kept in the engine's context (enginecontext.h).
 struct ProgramValues {
     QString REGROOT; // "Software\Tovex\Vintor\v2" once set up; "\" separates key steps
     Micrometre DEFAULTPAPERWIDTH = 0;

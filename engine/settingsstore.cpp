@@ -1,5 +1,6 @@
 #include "settingsstore.h"
 
+#include "enginecontext.h"
 #include "inisettings.h"
 #include "regularfile.h"
 
@@ -24,12 +25,6 @@
 
 namespace {
 QStringList steps(const QString& key) { return key.split(u'\\', Qt::SkipEmptyParts); }
-
-std::unique_ptr<SettingsStore>& installed()
-{
-    static std::unique_ptr<SettingsStore> store = std::make_unique<MemorySettingsStore>();
-    return store;
-}
 }
 
 QString escapeKeyStep(const QString& name)
@@ -58,13 +53,13 @@ QString unescapeKeyStep(const QString& step)
     return s;
 }
 
-SettingsStore& settingsStore() { return *installed(); }
+SettingsStore& settingsStore() { return *engineContext().store; }
 
 std::unique_ptr<SettingsStore> setSettingsStore(std::unique_ptr<SettingsStore> store)
 {
     if (!store)
         store = std::make_unique<MemorySettingsStore>();
-    std::swap(installed(), store);
+    std::swap(engineContext().store, store);
     return store;
 }
 

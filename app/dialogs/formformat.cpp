@@ -306,8 +306,8 @@ int TFormFORMAT::ShowModal() { return showModal(*this); }
 
 void TFormFORMAT::FormShow()
 {
-    if (CURRENTJOB)
-        fillFrom(*CURRENTJOB);
+    if (CURRENTJOB())
+        fillFrom(*CURRENTJOB());
 }
 
 void TFormFORMAT::fillFrom(const TJOB& job)
@@ -436,9 +436,9 @@ void TFormFORMAT::ButtonOKClick()
 {
     if (!CHECKVALUES())
         return;
-    if (CURRENTJOB) {
-        applyTo(*CURRENTJOB);
-        CURRENTJOB->setALTERED(true); // on every OK, changed or not
+    if (CURRENTJOB()) {
+        applyTo(*CURRENTJOB());
+        CURRENTJOB()->setALTERED(true); // on every OK, changed or not
     }
     accept();
 }
@@ -474,12 +474,12 @@ void TFormFORMAT::ButtonPicBrowseClick()
     if (showModal(*OpenPictureDialog1) != QDialog::Accepted)
         return;
     const QString path = OpenPictureDialog1->selectedFiles().value(0);
-    if (path.isEmpty() || !CURRENTJOB)
+    if (path.isEmpty() || !CURRENTJOB())
         return;
     // In the job at once, whatever the dialog then ends with; only OK marks the job changed.
-    CURRENTJOB->DATAINFO().PicFileName = path;
+    CURRENTJOB()->DATAINFO().PicFileName = path;
     showPictureName(path);
-    CURRENTJOB->DATAINFO().LoadMainPic(); // a picture that does not load is simply not drawn
+    CURRENTJOB()->DATAINFO().LoadMainPic(); // a picture that does not load is simply not drawn
 }
 
 void TFormFORMAT::ButtonsaveformatClick()

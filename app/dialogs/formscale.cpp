@@ -111,7 +111,7 @@ TFormSCALE::TFormSCALE(double minScale, double maxScale, QWidget* parent)
 
 void TFormSCALE::FormShow()
 {
-    const qint32 p = roundHalfEven((long double)PREVIEWCONTEXT.FONTSCALE * 100.0L);
+    const qint32 p = roundHalfEven((long double)PREVIEWCONTEXT().FONTSCALE * 100.0L);
     TrackBarSCALE->setValue(std::clamp(p, TrackBarSCALE->minimum(), TrackBarSCALE->maximum()));
     // Only typing is limited to three characters: the whole number goes in and the change
     // handler then keeps its first three digits.
@@ -169,7 +169,7 @@ void TFormSCALE::OKBtnClick()
         zoom = MINSCALE;
     else if (zoom > MAXSCALE)
         zoom = MAXSCALE;
-    PREVIEWCONTEXT.FONTSCALE = zoom;
+    PREVIEWCONTEXT().FONTSCALE = zoom;
     done(QDialog::Accepted);
 }
 

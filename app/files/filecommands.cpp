@@ -58,11 +58,11 @@ QString currentFileOf(FileKind kind)
     case FileKind::Job:
         return jobWindow() ? jobWindow()->jobFileName() : QString();
     case FileKind::Template:
-        return CURRENTJOB ? CURRENTJOB->TEMPLATE().FULLFILENAME : QString();
+        return CURRENTJOB() ? CURRENTJOB()->TEMPLATE().FULLFILENAME : QString();
     case FileKind::Data:
         break;
     }
-    return CURRENTJOB ? CURRENTJOB->DATAINFO().FULLFILENAME : QString();
+    return CURRENTJOB() ? CURRENTJOB()->DATAINFO().FULLFILENAME : QString();
 }
 
 QString& rememberedFolderOf(FileKind kind)
@@ -202,7 +202,7 @@ bool confirmReplace(const QString& path)
 // already agreed that the file there is replaced.
 bool saveFile(FileKind kind, const QString& given, bool replaceConfirmed = false)
 {
-    if (!CURRENTJOB)
+    if (!CURRENTJOB())
         return false;
     const KindValues v = valuesOf(kind);
     const QString folder = fileFolderPart(given);
@@ -220,8 +220,8 @@ bool saveFile(FileKind kind, const QString& given, bool replaceConfirmed = false
     // Saving under a name that differs from the file it replaces ("Shop" for "Shop.VNJ") asks.
     if (!replaceConfirmed && path != given && QFileInfo::exists(path) && !confirmReplace(path))
         return false;
-    const bool written = kind == FileKind::Job ? CURRENTJOB->SAVETOFILE(path)
-                                               : CURRENTJOB->SAVETEMPLATETOFILE(path);
+    const bool written = kind == FileKind::Job ? CURRENTJOB()->SAVETOFILE(path)
+                                               : CURRENTJOB()->SAVETEMPLATETOFILE(path);
     if (!written)
         return false;
     if (JobWindow* window = jobWindow()) {
@@ -234,7 +234,7 @@ bool saveFile(FileKind kind, const QString& given, bool replaceConfirmed = false
 
 bool saveFileAs(FileKind kind)
 {
-    if (!CURRENTJOB)
+    if (!CURRENTJOB())
         return false;
     const KindValues v = valuesOf(kind);
     const QString bare = FILENAMENOEXT(currentFileOf(kind));
@@ -265,30 +265,31 @@ Prompt::Button askYesNoCancel(const QString& text)
         int(Prompt::Button::Yes) | int(Prompt::Button::No) | int(Prompt::Button::Cancel));
 }
 
-// Puts the old job back as current, and frees the new one, unless the open went through.
+// Makes the new job current; puts the old job back as current, and frees the new one, unless the
+// open went through.
 class CurrentJobGuard {
 public:
-    explicit CurrentJobGuard(TJOB* fresh)
-        : m_fresh(fresh)
-        , m_old(CURRENTJOB)
+    explicit CurrentJobGuard(std::unique_ptr<TJOB> fresh)
+        : m_old(replaceCurrentJob(std::move(fresh)))
     {
-        CURRENTJOB = fresh;
     }
     ~CurrentJobGuard()
     {
-        if (m_fresh) {
-            CURRENTJOB = m_old;
-            delete m_fresh;
-        }
+        if (!m_kept)
+            replaceCurrentJob(std::move(m_old));
     }
-    // The new job stays; the old one is the caller's to free.
-    TJOB* keep() { return std::exchange(m_fresh, nullptr), m_old; }
+    // The new job stays; the old one is handed to the caller.
+    std::unique_ptr<TJOB> keep()
+    {
+        m_kept = true;
+        return std::move(m_old);
+    }
     CurrentJobGuard(const CurrentJobGuard&) = delete;
     CurrentJobGuard& operator=(const CurrentJobGuard&) = delete;
 
 private:
-    TJOB* m_fresh;
-    TJOB* m_old;
+    std::unique_ptr<TJOB> m_old;
+    bool m_kept = false;
 };
 }
 
@@ -318,10 +319,10 @@ QString startFolderOf(DialogKind kind, bool save)
 
 bool LOADJOBFILE(const QString& given)
 {
-    if (!CURRENTJOB)
+    if (!CURRENTJOB())
         return false;
     const QString path = given.isEmpty() ? runKindDialog(FileKind::Job, false, {}) : given;
-    if (path.isEmpty() || !CURRENTJOB->LOADFROMFILE(path))
+    if (path.isEmpty() || !CURRENTJOB()->LOADFROMFILE(path))
         return false;
     if (JobWindow* window = jobWindow()) {
         window->SETJOBFILENAME(path);
@@ -333,10 +334,10 @@ bool LOADJOBFILE(const QString& given)
 
 bool LOADTEMPLATEFILE(const QString& given)
 {
-    if (!CURRENTJOB)
+    if (!CURRENTJOB())
         return false;
     const QString path = given.isEmpty() ? runKindDialog(FileKind::Template, false, {}) : given;
-    if (path.isEmpty() || !CURRENTJOB->LOADTEMPLATEFROMFILE(path))
+    if (path.isEmpty() || !CURRENTJOB()->LOADTEMPLATEFROMFILE(path))
         return false;
     if (JobWindow* window = jobWindow()) {
         window->PanelJOBNAMEResize();
@@ -352,11 +353,11 @@ bool SAVETEMPLATEFILEAS() { return saveFileAs(FileKind::Template); }
 
 bool QUERYSAVETEMPLATE()
 {
-    if (!CURRENTJOB || !CURRENTJOB->TEMPLATE().ALTERED)
+    if (!CURRENTJOB() || !CURRENTJOB()->TEMPLATE().ALTERED)
         return true;
     switch (askYesNoCancel(QStringLiteral("Save current template first?"))) {
     case Prompt::Button::Yes: {
-        const QString name = CURRENTJOB->TEMPLATE().FULLFILENAME;
+        const QString name = CURRENTJOB()->TEMPLATE().FULLFILENAME;
         bool overwrite = true;
         if (isExistingFile(name))
             overwrite = prompt().ask(Prompt::Kind::Confirmation,
@@ -378,7 +379,7 @@ bool QUERYSAVEJOB()
 {
     if (!QUERYSAVETEMPLATE())
         return false;
-    if (!CURRENTJOB || !CURRENTJOB->ALTERED())
+    if (!CURRENTJOB() || !CURRENTJOB()->ALTERED())
         return true;
     switch (askYesNoCancel(QStringLiteral("Save current job first?"))) {
     case Prompt::Button::Yes: {
@@ -403,47 +404,47 @@ bool OPENJOBFILE(const QString& path)
     CurrentJobGuard guard(FNCREATEJOB(jobWindow()));
     if (!LOADJOBFILE(path))
         return false;
-    TJOB* old = guard.keep();
-    CURRENTJOB->setALTERED(false);
-    const QString data = CURRENTJOB->DATAINFO().FULLFILENAME;
+    // The old job goes once the new one is shown.
+    const std::unique_ptr<TJOB> old = guard.keep();
+    CURRENTJOB()->setALTERED(false);
+    const QString data = CURRENTJOB()->DATAINFO().FULLFILENAME;
     if (!data.isEmpty())
         OPENDATAFILE(data);
     if (JobWindow* window = jobWindow()) {
         window->SHOWFIRSTPAGE(false);
         window->setCountEdits(
-            CURRENTJOB->DATAINFO().STARTLABNUM, CURRENTJOB->DATAINFO().RepeatLabelNum);
+            CURRENTJOB()->DATAINFO().STARTLABNUM, CURRENTJOB()->DATAINFO().RepeatLabelNum);
     }
-    delete old;
     return true;
 }
 
 bool OPENTEMPLATEFILE(const QString& path)
 {
-    if (!CURRENTJOB || !QUERYSAVETEMPLATE())
+    if (!CURRENTJOB() || !QUERYSAVETEMPLATE())
         return false;
     // The template as it was, its changed flag and file name included, to put back whole when
     // the file does not load: a failed open changes nothing the user can see.
-    auto snapshot = std::make_unique<TTEMPLATE>(CURRENTJOB->TEMPLATE());
+    auto snapshot = std::make_unique<TTEMPLATE>(CURRENTJOB()->TEMPLATE());
     bool loaded = false;
     try {
         loaded = LOADTEMPLATEFILE(path);
     } catch (...) {
-        CURRENTJOB->setTEMPLATE(std::move(snapshot));
+        CURRENTJOB()->setTEMPLATE(std::move(snapshot));
         throw;
     }
     if (!loaded) {
         // The preview was laid out for this template and stays as it is.
-        CURRENTJOB->setTEMPLATE(std::move(snapshot));
+        CURRENTJOB()->setTEMPLATE(std::move(snapshot));
         return false;
     }
-    CURRENTJOB->TEMPLATE().ALTERED = false;
-    CURRENTJOB->setALTERED(true);
+    CURRENTJOB()->TEMPLATE().ALTERED = false;
+    CURRENTJOB()->setALTERED(true);
     return true;
 }
 
 bool OPENDATAFILE(const QString& given)
 {
-    if (!CURRENTJOB)
+    if (!CURRENTJOB())
         return false;
     const QString path = given.isEmpty() ? runKindDialog(FileKind::Data, false, {}) : given;
     if (path.isEmpty())
@@ -458,11 +459,11 @@ bool OPENDATAFILE(const QString& given)
             int(Prompt::Button::Ok));
         return false;
     }
-    TDATAINFO& data = CURRENTJOB->DATAINFO();
+    TDATAINFO& data = CURRENTJOB()->DATAINFO();
     // A new name marks the job changed; the same name leaves the flag as format or layout edits
     // left it.
     if (data.FULLFILENAME != path)
-        CURRENTJOB->setALTERED(true);
+        CURRENTJOB()->setALTERED(true);
     data.FULLFILENAME = path;
     if (!data.LOADDATA())
         ERRORREPORT(8, QStringLiteral("Cannot load data file '") + path + u'\'', true, true);

@@ -32,9 +32,10 @@ CalibrationPrinter currentCalibrationPrinter()
     p.isPrinting = [] { return jobWindow() && jobWindow()->documentPrinting(); };
     p.printPage = [](const std::function<void(const PrinterDescription&)>& draw) {
         // Like every print, the page takes the current template's orientation.
-        if (CURRENTJOB && CURRENTJOB->TEMPLATEEXISTS())
-            setCurrentPrinterOrientation(
-                CURRENTJOB->TEMPLATE().LANDSCAPE ? QPageLayout::Landscape : QPageLayout::Portrait);
+        if (CURRENTJOB() && CURRENTJOB()->TEMPLATEEXISTS())
+            setCurrentPrinterOrientation(CURRENTJOB()->TEMPLATE().LANDSCAPE
+                    ? QPageLayout::Landscape
+                    : QPageLayout::Portrait);
         const QString queue = currentPrinterName();
         const QPageLayout::Orientation orientation = currentPrinterOrientation();
         // Qt asks for the queue's paper without a time limit: the target is made first, under the

@@ -2,6 +2,7 @@
 
 #include "job.h"
 #include "labeltemplate.h"
+#include "programcontext.h"
 #include "scheduler.h"
 
 #include <QPageSize>
@@ -13,16 +14,7 @@
 #include <algorithm>
 
 namespace {
-struct CurrentPrinter {
-    QString chosen;
-    QPageLayout::Orientation orientation = QPageLayout::Portrait;
-};
-
-CurrentPrinter& current()
-{
-    static CurrentPrinter printer;
-    return printer;
-}
+CurrentPrinter& current() { return appContext().printer; }
 
 // The paper as the queue sees it: upright, with the orientation turning it. A size within a few
 // points of a standard one takes that size's name, which is what CUPS knows it by.
@@ -192,9 +184,9 @@ PrinterDescription describeTarget(const PrintTarget& target)
 
 PrinterDescription currentPrinterDescription()
 {
-    if (!CURRENTJOB || !CURRENTJOB->TEMPLATEEXISTS())
+    if (!CURRENTJOB() || !CURRENTJOB()->TEMPLATEEXISTS())
         return {};
-    const TTEMPLATE& paper = CURRENTJOB->TEMPLATE();
+    const TTEMPLATE& paper = CURRENTJOB()->TEMPLATE();
     return describeTarget(printerTarget(
         QString(), paper.PAPERMUWIDTH, paper.PAPERMUHEIGHT, currentPrinterOrientation()));
 }

@@ -259,7 +259,7 @@ void PrintCommands::showProgress(qint32 page, qint32 pages)
 
 bool PrintCommands::chosenTarget(PrintTarget& target, QString& reason) const
 {
-    const TTEMPLATE& paper = CURRENTJOB->TEMPLATE();
+    const TTEMPLATE& paper = CURRENTJOB()->TEMPLATE();
     const QPageLayout::Orientation orientation = m_printer->pageLayout().orientation();
     if (m_printer->outputFormat() == QPrinter::PdfFormat) {
         if (m_printer->outputFileName().isEmpty()) {
@@ -286,9 +286,9 @@ void PrintCommands::PRINTJOBClick(const QString& senderName)
     if (!jobPrint && senderName != QStringLiteral("PRINTTEMPLATE"))
         return;
     // Events are served during a print; nothing may start a second one meanwhile.
-    if (m_document || !CURRENTJOB || !CURRENTJOB->TEMPLATEEXISTS())
+    if (m_document || !CURRENTJOB() || !CURRENTJOB()->TEMPLATEEXISTS())
         return;
-    TJOB& job = *CURRENTJOB;
+    TJOB& job = *CURRENTJOB();
     const TTEMPLATE& paper = job.TEMPLATE();
     // Before the printer is touched: Qt asks a scheduler that does not answer without a limit.
     const PrinterList printers = listPrinters();
@@ -431,9 +431,9 @@ void PrintCommands::PRINTJOBClick(const QString& senderName)
 
 void PrintCommands::Setupprinter1Click()
 {
-    if (m_document || !CURRENTJOB || !CURRENTJOB->TEMPLATEEXISTS())
+    if (m_document || !CURRENTJOB() || !CURRENTJOB()->TEMPLATEEXISTS())
         return;
-    TJOB& job = *CURRENTJOB;
+    TJOB& job = *CURRENTJOB();
     if (listPrinters().silent) {
         prompt().error(printSystemSilentText());
         return;

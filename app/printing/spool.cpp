@@ -446,10 +446,11 @@ bool Spool::submit(const QString& pdfPath)
 
 OpenPrintDocument& openPrintDocument()
 {
-    static OpenPrintDocument open
-        = [](const PrintTarget& target) -> std::unique_ptr<PrintDocument> {
-        return std::make_unique<Spool>(target);
-    };
+    OpenPrintDocument& open = appContext().openPrintDocument;
+    if (!open)
+        open = [](const PrintTarget& target) -> std::unique_ptr<PrintDocument> {
+            return std::make_unique<Spool>(target);
+        };
     return open;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "currentprinter.h"
+#include "programcontext.h"
 
 #include <QString>
 
@@ -79,8 +80,8 @@ private:
 // start and before each print.
 void removeStalePrintTemporaries(const QString& folder);
 
-// How a document is opened for a target: the spool by default; tests put in a recording one.
-using OpenPrintDocument = std::function<std::unique_ptr<PrintDocument>(const PrintTarget&)>;
+// How a document is opened for a target (OpenPrintDocument, programcontext.h): the spool by
+// default; tests put in a recording one.
 OpenPrintDocument& openPrintDocument();
 
 enum class PrintOutcome { Printed, Aborted, Failed };

@@ -1,29 +1,24 @@
 #include "jobwindow.h"
 
 #include "job.h"
+#include "programcontext.h"
 
-namespace {
-JobWindow* currentWindow = nullptr;
-}
+JobWindow* jobWindow() { return appContext().jobWindow; }
 
-JobWindow* jobWindow() { return currentWindow; }
-
-void setJobWindow(JobWindow* window) { currentWindow = window; }
+void setJobWindow(JobWindow* window) { appContext().jobWindow = window; }
 
 void clearJobWindow(const JobWindow* window)
 {
-    if (currentWindow == window)
-        currentWindow = nullptr;
+    if (appContext().jobWindow == window)
+        appContext().jobWindow = nullptr;
 }
 
-// The job has no owner object of its own: the window frees it when another job replaces it and
-// when the window goes.
-TJOB* FNCREATEJOB(JobWindow*) { return new TJOB(); }
+std::unique_ptr<TJOB> FNCREATEJOB(JobWindow*) { return std::make_unique<TJOB>(); }
 
 bool FNMAKENEWTEMPLATE(qint32 paperWidth, qint32 paperHeight)
 {
-    if (CURRENTJOB)
-        CURRENTJOB->MAKENEWTEMPLATE(paperWidth, paperHeight);
+    if (CURRENTJOB())
+        CURRENTJOB()->MAKENEWTEMPLATE(paperWidth, paperHeight);
     if (JobWindow* window = jobWindow())
         window->SIZEPAPER();
     return true;

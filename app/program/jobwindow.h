@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <memory>
+
 class QFileDialog;
 class TJOB;
 
@@ -48,8 +50,8 @@ void setJobWindow(JobWindow* window);
 void clearJobWindow(const JobWindow* window);
 
 // The small routines every command uses to make and show jobs.
-// A new job with its defaults, for the given window to own.
-TJOB* FNCREATEJOB(JobWindow* owner);
+// A new job with its defaults, for the given window to show.
+std::unique_ptr<TJOB> FNCREATEJOB(JobWindow* owner);
 // A new template of the given paper size (micrometres) for the current job; the preview is laid
 // out again but not drawn.
 bool FNMAKENEWTEMPLATE(qint32 paperWidth, qint32 paperHeight);

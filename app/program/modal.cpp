@@ -1,15 +1,12 @@
 #include "modal.h"
 
 #include "bottombar.h"
+#include "programcontext.h"
 
 #include <QDialog>
 #include <QPushButton>
 
-ModalExec& modalRun()
-{
-    static ModalExec run;
-    return run;
-}
+ModalExec& modalRun() { return appContext().modalRun; }
 
 int showModal(QDialog& dialog)
 {

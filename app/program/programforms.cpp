@@ -1,25 +1,13 @@
 #include "programforms.h"
 
+#include "programcontext.h"
+
 #include <QApplication>
 #include <QWidget>
 
-namespace {
-std::vector<QWidget*>& windowList()
-{
-    static std::vector<QWidget*> list;
-    return list;
-}
+const ProgramForms& programForms() { return appContext().forms; }
 
-ProgramForms& forms()
-{
-    static ProgramForms current;
-    return current;
-}
-}
-
-const ProgramForms& programForms() { return forms(); }
-
-const std::vector<QWidget*>& programWindows() { return windowList(); }
+const std::vector<QWidget*>& programWindows() { return appContext().windows; }
 
 QWidget* findWindow(const QString& name)
 {
@@ -29,12 +17,12 @@ QWidget* findWindow(const QString& name)
     return nullptr;
 }
 
-void addProgramWindow(QWidget* window) { windowList().push_back(window); }
+void addProgramWindow(QWidget* window) { appContext().windows.push_back(window); }
 
-void setProgramForms(const ProgramForms& current) { forms() = current; }
+void setProgramForms(const ProgramForms& forms) { appContext().forms = forms; }
 
 void clearProgramWindows()
 {
-    forms() = ProgramForms();
-    windowList().clear();
+    appContext().forms = ProgramForms();
+    appContext().windows.clear();
 }

@@ -8,25 +8,7 @@
 
 #include <algorithm>
 
-void SoftwareSwitches::setShowLabel(bool on)
-{
-    showLabel = on;
-    if (!on)
-        showTemplate = true;
-}
-
-void SoftwareSwitches::setShowTemplate(bool on)
-{
-    showTemplate = on;
-    if (!on)
-        showLabel = true;
-}
-
-SoftwareSwitches& softwareSwitches()
-{
-    static SoftwareSwitches switches;
-    return switches;
-}
+SoftwareSwitches& softwareSwitches() { return appContext().switches; }
 
 namespace {
 // A window counts as reachable when it overlaps a screen by this many pixels across and down.

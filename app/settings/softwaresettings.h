@@ -1,24 +1,15 @@
 #pragma once
 
+#include "programcontext.h"
+
 #include <QList>
 #include <QRect>
 
 class QWidget;
 
-// The five switches of the software settings, the writing of the settings store, and the window
-// placement that the saved window state (windowsettings.h) reads and writes.
-struct SoftwareSwitches {
-    bool saveDeskTop = true;
-    bool saveSettings = true;
-    bool saveFileInfo = true;
-    bool showLabel = true;
-    bool showTemplate = true;
-
-    // The view rule: the two view switches are never both off; switching one off switches the
-    // other on.
-    void setShowLabel(bool on);
-    void setShowTemplate(bool on);
-};
+// The five switches of the software settings (SoftwareSwitches, programcontext.h), the writing of
+// the settings store, and the window placement that the saved window state (windowsettings.h)
+// reads and writes.
 
 // The program's switches, all on at start: the one copy there is. The settings dialog edits them
 // and its boxes show them (a loader that sets them has the boxes follow).

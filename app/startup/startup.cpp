@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "mainwindow.h"
+#include "programcontext.h"
 #include "spool.h"
 #include "windows.h"
 
@@ -29,8 +30,8 @@ void takeTestScreenshot(const QString& path)
     QPixmap picture;
     if (QScreen* screen = QGuiApplication::primaryScreen())
         picture = screen->grabWindow(0);
-    if (picture.isNull() && FormMAIN)
-        picture = FormMAIN->grab();
+    if (picture.isNull() && FormMAIN())
+        picture = FormMAIN()->grab();
     const bool saved = picture.save(path, "PNG");
     QCoreApplication::exit(saved ? 0 : 3);
 }
@@ -67,6 +68,8 @@ void nameVintorApplication()
 int runVintor(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // Every program-wide value of the run; the windows and the About box, made below it, go first.
+    ProgramContext context;
     nameVintorApplication();
     setUpCommon(Program::Vintor);
     setSettingsStore(openSettingsStore(QStringLiteral("Tovex"), QStringLiteral("Vintor")));
@@ -83,7 +86,7 @@ int runVintor(int argc, char** argv)
     about->repaint();
 
     ProgramWindows windows;
-    TFormMAIN& main = *FormMAIN;
+    TFormMAIN& main = *FormMAIN();
     // What a killed save left in the program's own folders (the folder names are set by now).
     for (const QString& kind : { globals().JOBFOLDERNAME, globals().TEMPLATEFOLDERNAME })
         removeStaleTemporaries(saveTemporaries, globals().programFolder + kind);

@@ -74,12 +74,12 @@ void TFormMAIN::REOPENCLICK(QObject* sender)
     } else if (listItem == REOPENTEMPLATE) {
         if (OPENTEMPLATEFILE(path)) {
             UPDATEPREVIEW();
-            CURRENTJOB->setALTERED(true);
+            CURRENTJOB()->setALTERED(true);
         }
     } else if (listItem == REOPENDATA) {
         if (OPENDATAFILE(path)) {
             UPDATEPREVIEW();
-            CURRENTJOB->setALTERED(true);
+            CURRENTJOB()->setALTERED(true);
         }
     }
 }
@@ -125,7 +125,7 @@ void TFormMAIN::PanelJOBNAMEResize()
     QLabel& templ = *StatusBarTEMPLATEFILENAME;
     templ.resize(H - LabelTEMPLATEFILENAME->width() - 16 - (templ.x() - 64), templ.height());
 
-    const QString dataName = CURRENTJOB ? CURRENTJOB->DATAINFO().FULLFILENAME : QString();
+    const QString dataName = CURRENTJOB() ? CURRENTJOB()->DATAINFO().FULLFILENAME : QString();
     QLabel& data = *StatusBarDATAFILENAME;
     const QString oldData = shownFileName(data);
     if (oldData != dataName) {
@@ -137,7 +137,7 @@ void TFormMAIN::PanelJOBNAMEResize()
         H - LabelDATAFILENAME->width() - 16, data.height());
     showFileName(data, dataName, data.width() - barPadding);
 
-    const QString templateName = CURRENTJOB ? CURRENTJOB->TEMPLATE().FULLFILENAME : QString();
+    const QString templateName = CURRENTJOB() ? CURRENTJOB()->TEMPLATE().FULLFILENAME : QString();
     const QString oldTemplate = shownFileName(templ);
     if (oldTemplate != templateName) {
         REMOVEFROMREOPEN(REOPENTEMPLATE, templateName);

@@ -180,7 +180,7 @@ void TFormMAIN::enableItem(QAction* item, bool rule)
 
 void TFormMAIN::File1Click()
 {
-    const bool exists = CURRENTJOB && CURRENTJOB->TEMPLATEEXISTS();
+    const bool exists = CURRENTJOB() && CURRENTJOB()->TEMPLATEEXISTS();
     enableItem(REOPENJOB->menuAction(), reopenJobs.count() > 0);
     enableItem(Savejob, !JOBFILENAME.isEmpty());
     for (QAction* item : { SAVEJOBAS, CLOSEJOB, FORMATLABELS, PRINTJOB })
@@ -191,7 +191,7 @@ void TFormMAIN::File1Click()
 
 void TFormMAIN::Template1Click()
 {
-    const bool exists = CURRENTJOB && CURRENTJOB->TEMPLATEEXISTS();
+    const bool exists = CURRENTJOB() && CURRENTJOB()->TEMPLATEEXISTS();
     enableItem(REOPENTEMPLATE->menuAction(), reopenTemplates.count() > 0);
     for (QAction* item : { Editlayout1, SAVETEMPLATE, SAVETEMPLATEAS, PRINTTEMPLATE })
         enableItem(item, exists);
@@ -201,10 +201,10 @@ void TFormMAIN::Template1Click()
 
 void TFormMAIN::Data1Click()
 {
-    const bool exists = CURRENTJOB && CURRENTJOB->TEMPLATEEXISTS();
+    const bool exists = CURRENTJOB() && CURRENTJOB()->TEMPLATEEXISTS();
     enableItem(OPENDATA, exists);
     enableItem(REOPENDATA->menuAction(), reopenData.count() > 0 && exists);
-    enableItem(CLOSEDATA, CURRENTJOB && CURRENTJOB->DATAEXISTS());
+    enableItem(CLOSEDATA, CURRENTJOB() && CURRENTJOB()->DATAEXISTS());
 }
 
 void TFormMAIN::optionsMenuOpening()
@@ -255,9 +255,7 @@ void TFormMAIN::CLOSEJOBClick()
 {
     if (!QUERYSAVEJOB())
         return;
-    TJOB* fresh = FNCREATEJOB(this);
-    delete CURRENTJOB;
-    CURRENTJOB = fresh;
+    replaceCurrentJob(FNCREATEJOB(this));
     SETJOBFILENAME(QString());
     PanelJOBNAMEResize();
     SIZEPAPER();
@@ -275,9 +273,9 @@ void TFormMAIN::OPENTEMPLATEClick()
 
 void TFormMAIN::SAVETEMPLATEClick()
 {
-    if (!CURRENTJOB)
+    if (!CURRENTJOB())
         return;
-    const QString name = CURRENTJOB->TEMPLATE().FULLFILENAME;
+    const QString name = CURRENTJOB()->TEMPLATE().FULLFILENAME;
     if (FILENAMENOEXT(name).isEmpty() || !SAVETEMPLATEFILE(name))
         SAVETEMPLATEFILEAS();
 }
@@ -292,9 +290,9 @@ void TFormMAIN::OPENDATAClick()
 
 void TFormMAIN::CLOSEDATAClick()
 {
-    if (!CURRENTJOB)
+    if (!CURRENTJOB())
         return;
-    CURRENTJOB->CLEARDATA();
+    CURRENTJOB()->CLEARDATA();
     PanelJOBNAMEResize();
     UPDATEPREVIEW();
 }
@@ -309,7 +307,7 @@ void TFormMAIN::FORMATLABELSClick()
 void TFormMAIN::NEWTEMPLATEClick()
 {
     auto* form = programForms().newPaper;
-    if (form && CURRENTJOB && runNewTemplate(*form, *CURRENTJOB)) {
+    if (form && CURRENTJOB() && runNewTemplate(*form, *CURRENTJOB())) {
         SIZEPAPER();
         UPDATEPREVIEW();
     }
@@ -318,7 +316,8 @@ void TFormMAIN::NEWTEMPLATEClick()
 void TFormMAIN::Editlayout1Click()
 {
     auto* form = programForms().layout;
-    if (form && CURRENTJOB && CURRENTJOB->TEMPLATEEXISTS() && runEditLayout(*form, *CURRENTJOB))
+    if (form && CURRENTJOB() && CURRENTJOB()->TEMPLATEEXISTS()
+        && runEditLayout(*form, *CURRENTJOB()))
         UPDATEPREVIEW();
 }
 

@@ -211,21 +211,21 @@ void TFormMAIN::buildPreview()
 
 void TFormMAIN::redrawPreview()
 {
-    if (!ImagePAPER || !CURRENTJOB)
+    if (!ImagePAPER || !CURRENTJOB())
         return;
     QImage& bitmap = ImagePAPER->bitmap();
     if (!bitmap.isNull())
         bitmap.fill(Qt::white);
-    TJOB& job = *CURRENTJOB;
+    TJOB& job = *CURRENTJOB();
     const qint32 pages = job.PAGECOUNT();
     const qint32 lastIndex = pages > 0 ? pages - 1 : 0;
-    if (PREVIEWCONTEXT.PAGEINDEX < 0 || PREVIEWCONTEXT.PAGEINDEX > lastIndex)
-        PREVIEWCONTEXT.PAGEINDEX = 0;
+    if (PREVIEWCONTEXT().PAGEINDEX < 0 || PREVIEWCONTEXT().PAGEINDEX > lastIndex)
+        PREVIEWCONTEXT().PAGEINDEX = 0;
     const SoftwareSwitches& s = softwareSwitches();
-    PREVIEWCONTEXT.SHOWTEMPLATE = s.showTemplate;
-    PREVIEWCONTEXT.SHOWLABELS = s.showLabel;
-    PREVIEWCONTEXT.STARTINDEX = saturate32(qint64(job.DATAINFO().STARTLABNUM) - 1);
-    PREVIEWCONTEXT.REPEATCOUNT = job.DATAINFO().RepeatLabelNum;
+    PREVIEWCONTEXT().SHOWTEMPLATE = s.showTemplate;
+    PREVIEWCONTEXT().SHOWLABELS = s.showLabel;
+    PREVIEWCONTEXT().STARTINDEX = saturate32(qint64(job.DATAINFO().STARTLABNUM) - 1);
+    PREVIEWCONTEXT().REPEATCOUNT = job.DATAINFO().RepeatLabelNum;
     ImagePAPER->update();
     if (bitmap.isNull())
         return;
@@ -235,11 +235,11 @@ void TFormMAIN::redrawPreview()
     {
         QPainter painter(&bitmap);
         PainterCanvas canvas(painter, globals().screenPixelsPerInch);
-        PREVIEWCONTEXT.CANVAS = &canvas;
-        PREVIEWCONTEXT.errorText.clear();
-        job.PRINT(PREVIEWCONTEXT);
-        PREVIEWCONTEXT.CANVAS = nullptr;
-        error = PREVIEWCONTEXT.errorText;
+        PREVIEWCONTEXT().CANVAS = &canvas;
+        PREVIEWCONTEXT().errorText.clear();
+        job.PRINT(PREVIEWCONTEXT());
+        PREVIEWCONTEXT().CANVAS = nullptr;
+        error = PREVIEWCONTEXT().errorText;
     }
     if (!error.isEmpty()) {
         bitmap.fill(Qt::white);
@@ -279,9 +279,9 @@ void TFormMAIN::SIZEPAPER()
 {
     ScrollBoxMAIN->horizontalScrollBar()->setValue(0);
     ScrollBoxMAIN->verticalScrollBar()->setValue(0);
-    const Micrometre w = CURRENTJOB ? CURRENTJOB->TEMPLATE().PAPERMUWIDTH : 0;
-    const Micrometre h = CURRENTJOB ? CURRENTJOB->TEMPLATE().PAPERMUHEIGHT : 0;
-    const QSize size = previewBitmapSize(w, h, PREVIEWCONTEXT.FONTSCALE);
+    const Micrometre w = CURRENTJOB() ? CURRENTJOB()->TEMPLATE().PAPERMUWIDTH : 0;
+    const Micrometre h = CURRENTJOB() ? CURRENTJOB()->TEMPLATE().PAPERMUHEIGHT : 0;
+    const QSize size = previewBitmapSize(w, h, PREVIEWCONTEXT().FONTSCALE);
     PanelPAPER->setGeometry(0, 0, size.width(), size.height());
     PanelMAINBASE->setGeometry(0, 0, PanelPAPER->width(), PanelPAPER->height());
     MAKEPAPERIMAGE(PanelPAPER);
@@ -298,37 +298,37 @@ void TFormMAIN::MAKEPAPERIMAGE(QFrame* panel)
         runCommand([this, b, p] { ImagePAPERMouseUp(b, p); });
     };
     ImagePAPER->show();
-    const Micrometre w = CURRENTJOB ? CURRENTJOB->TEMPLATE().PAPERMUWIDTH : 0;
-    const Micrometre h = CURRENTJOB ? CURRENTJOB->TEMPLATE().PAPERMUHEIGHT : 0;
+    const Micrometre w = CURRENTJOB() ? CURRENTJOB()->TEMPLATE().PAPERMUWIDTH : 0;
+    const Micrometre h = CURRENTJOB() ? CURRENTJOB()->TEMPLATE().PAPERMUHEIGHT : 0;
     const QImage& bitmap = ImagePAPER->bitmap();
     if (w <= 0 || h <= 0 || bitmap.isNull()) {
-        PREVIEWCONTEXT.SCALEX = 0.0;
-        PREVIEWCONTEXT.SCALEY = 0.0;
+        PREVIEWCONTEXT().SCALEX = 0.0;
+        PREVIEWCONTEXT().SCALEY = 0.0;
     } else {
-        PREVIEWCONTEXT.SCALEX = double(bitmap.width()) / double(w);
-        PREVIEWCONTEXT.SCALEY = double(bitmap.height()) / double(h);
+        PREVIEWCONTEXT().SCALEX = double(bitmap.width()) / double(w);
+        PREVIEWCONTEXT().SCALEY = double(bitmap.height()) / double(h);
     }
-    PREVIEWCONTEXT.CANVAS = nullptr;
-    PREVIEWCONTEXT.TOPRINTER = false;
-    PREVIEWCONTEXT.MUOFFSETX = 0;
-    PREVIEWCONTEXT.MUOFFSETY = 0;
-    PREVIEWCONTEXT.MURIGHT = w;
-    PREVIEWCONTEXT.MUBOTTOM = h;
+    PREVIEWCONTEXT().CANVAS = nullptr;
+    PREVIEWCONTEXT().TOPRINTER = false;
+    PREVIEWCONTEXT().MUOFFSETX = 0;
+    PREVIEWCONTEXT().MUOFFSETY = 0;
+    PREVIEWCONTEXT().MURIGHT = w;
+    PREVIEWCONTEXT().MUBOTTOM = h;
 }
 
 void TFormMAIN::SHOWFIRSTPAGE(bool redraw)
 {
     EditPAGENUM->setText(QStringLiteral("1"));
-    PREVIEWCONTEXT.PAGEINDEX = 0;
+    PREVIEWCONTEXT().PAGEINDEX = 0;
     if (redraw)
         redrawPreview();
 }
 
 void TFormMAIN::SHOWLASTPAGE(bool redraw)
 {
-    const qint32 pages = CURRENTJOB ? CURRENTJOB->PAGECOUNT() : 0;
-    PREVIEWCONTEXT.PAGEINDEX = pages > 0 ? pages - 1 : 0;
-    EditPAGENUM->setText(QString::number(qint64(PREVIEWCONTEXT.PAGEINDEX) + 1));
+    const qint32 pages = CURRENTJOB() ? CURRENTJOB()->PAGECOUNT() : 0;
+    PREVIEWCONTEXT().PAGEINDEX = pages > 0 ? pages - 1 : 0;
+    EditPAGENUM->setText(QString::number(qint64(PREVIEWCONTEXT().PAGEINDEX) + 1));
     if (redraw)
         redrawPreview();
 }
@@ -339,35 +339,36 @@ void TFormMAIN::ButtonLASTPAGEClick() { SHOWLASTPAGE(true); }
 
 void TFormMAIN::EditPAGENUMChange()
 {
-    const qint32 pages = CURRENTJOB ? CURRENTJOB->PAGECOUNT() : 0;
-    const PageEditChange r = pageEditChanged(EditPAGENUM->text(), PREVIEWCONTEXT.PAGEINDEX, pages);
+    const qint32 pages = CURRENTJOB() ? CURRENTJOB()->PAGECOUNT() : 0;
+    const PageEditChange r
+        = pageEditChanged(EditPAGENUM->text(), PREVIEWCONTEXT().PAGEINDEX, pages);
     if (!r.error.isEmpty())
         prompt().error(r.error);
-    PREVIEWCONTEXT.PAGEINDEX = r.pageIndex;
+    PREVIEWCONTEXT().PAGEINDEX = r.pageIndex;
     EditPAGENUM->setText(r.text);
     redrawPreview();
 }
 
 void TFormMAIN::EditPAGENUMExit()
 {
-    const PageEditExit r = pageEditLeft(EditPAGENUM->text(), PREVIEWCONTEXT.PAGEINDEX);
+    const PageEditExit r = pageEditLeft(EditPAGENUM->text(), PREVIEWCONTEXT().PAGEINDEX);
     EditPAGENUM->setText(r.text);
-    PREVIEWCONTEXT.PAGEINDEX = r.pageIndex;
+    PREVIEWCONTEXT().PAGEINDEX = r.pageIndex;
 }
 
 void TFormMAIN::UpDownPAGENUMClick(bool upperArrow)
 {
-    const qint32 pages = CURRENTJOB ? CURRENTJOB->PAGECOUNT() : 0;
-    const qint32 n = pageSpun(EditPAGENUM->text(), PREVIEWCONTEXT.PAGEINDEX, upperArrow, pages);
+    const qint32 pages = CURRENTJOB() ? CURRENTJOB()->PAGECOUNT() : 0;
+    const qint32 n = pageSpun(EditPAGENUM->text(), PREVIEWCONTEXT().PAGEINDEX, upperArrow, pages);
     EditPAGENUM->setText(QString::number(n));
-    PREVIEWCONTEXT.PAGEINDEX = n - 1;
+    PREVIEWCONTEXT().PAGEINDEX = n - 1;
 }
 
 void TFormMAIN::UpDownPAGENUMMouseUp() { redrawPreview(); }
 
 void TFormMAIN::countEditChange(QLineEdit* edit, QTimer* timer, qint32& field)
 {
-    const qint64 perSheet = CURRENTJOB ? CURRENTJOB->labelsPerSheet() : 0;
+    const qint64 perSheet = CURRENTJOB() ? CURRENTJOB()->labelsPerSheet() : 0;
     if (const std::optional<qint32> n = countEditChanged(edit->text(), perSheet)) {
         field = *n;
         redrawPreview();
@@ -380,8 +381,8 @@ void TFormMAIN::countEditChange(QLineEdit* edit, QTimer* timer, qint32& field)
 void TFormMAIN::countEditExit(QLineEdit* edit, QTimer* timer, qint32& field)
 {
     timer->stop();
-    const bool exists = CURRENTJOB && CURRENTJOB->TEMPLATEEXISTS();
-    const qint64 perSheet = CURRENTJOB ? CURRENTJOB->labelsPerSheet() : 0;
+    const bool exists = CURRENTJOB() && CURRENTJOB()->TEMPLATEEXISTS();
+    const qint64 perSheet = CURRENTJOB() ? CURRENTJOB()->labelsPerSheet() : 0;
     const qint32 n = countEditLeft(edit->text(), exists, perSheet);
     edit->setText(QString::number(n));
     field = n;
@@ -390,27 +391,28 @@ void TFormMAIN::countEditExit(QLineEdit* edit, QTimer* timer, qint32& field)
 
 void TFormMAIN::EditStartLabNumChange()
 {
-    if (CURRENTJOB)
-        countEditChange(EditStartLabNum, TimerStartAt, CURRENTJOB->DATAINFO().STARTLABNUM);
+    if (CURRENTJOB())
+        countEditChange(EditStartLabNum, TimerStartAt, CURRENTJOB()->DATAINFO().STARTLABNUM);
 }
 
 void TFormMAIN::EditStartLabNumExit()
 {
-    if (CURRENTJOB)
-        countEditExit(EditStartLabNum, TimerStartAt, CURRENTJOB->DATAINFO().STARTLABNUM);
+    if (CURRENTJOB())
+        countEditExit(EditStartLabNum, TimerStartAt, CURRENTJOB()->DATAINFO().STARTLABNUM);
 }
 
 void TFormMAIN::EditRepeatLabelNumChange()
 {
-    if (CURRENTJOB)
+    if (CURRENTJOB())
         countEditChange(
-            EditRepeatLabelNum, TimerRepeatLabel, CURRENTJOB->DATAINFO().RepeatLabelNum);
+            EditRepeatLabelNum, TimerRepeatLabel, CURRENTJOB()->DATAINFO().RepeatLabelNum);
 }
 
 void TFormMAIN::EditRepeatLabelNumExit()
 {
-    if (CURRENTJOB)
-        countEditExit(EditRepeatLabelNum, TimerRepeatLabel, CURRENTJOB->DATAINFO().RepeatLabelNum);
+    if (CURRENTJOB())
+        countEditExit(
+            EditRepeatLabelNum, TimerRepeatLabel, CURRENTJOB()->DATAINFO().RepeatLabelNum);
 }
 
 void TFormMAIN::TimerStartAtTimer() { EditStartLabNumExit(); }
@@ -419,41 +421,41 @@ void TFormMAIN::TimerRepeatLabelTimer() { EditRepeatLabelNumExit(); }
 
 void TFormMAIN::ButtonRELOADDATAClick()
 {
-    if (CURRENTJOB && !CURRENTJOB->DATAINFO().FULLFILENAME.isEmpty())
-        OPENDATAFILE(CURRENTJOB->DATAINFO().FULLFILENAME);
+    if (CURRENTJOB() && !CURRENTJOB()->DATAINFO().FULLFILENAME.isEmpty())
+        OPENDATAFILE(CURRENTJOB()->DATAINFO().FULLFILENAME);
     SHOWFIRSTPAGE(false);
     redrawPreview();
 }
 
 void TFormMAIN::ImagePAPERMouseUp(Qt::MouseButton button, QPoint position)
 {
-    if (button != Qt::RightButton || !CURRENTJOB || !ImagePAPER)
+    if (button != Qt::RightButton || !CURRENTJOB() || !ImagePAPER)
         return;
     const QPoint screenPoint = ImagePAPER->mapToGlobal(position);
     // No scale (no paper, or a zoom that gave an empty bitmap): no point of the paper is shown.
-    if (!(PREVIEWCONTEXT.SCALEX > 0.0) || !(PREVIEWCONTEXT.SCALEY > 0.0))
+    if (!(PREVIEWCONTEXT().SCALEX > 0.0) || !(PREVIEWCONTEXT().SCALEY > 0.0))
         return;
-    const Micrometre x = pixelToMu(position.x(), PREVIEWCONTEXT.SCALEX);
-    const Micrometre y = pixelToMu(position.y(), PREVIEWCONTEXT.SCALEY);
-    const TJOB& job = *CURRENTJOB;
+    const Micrometre x = pixelToMu(position.x(), PREVIEWCONTEXT().SCALEX);
+    const Micrometre y = pixelToMu(position.y(), PREVIEWCONTEXT().SCALEY);
+    const TJOB& job = *CURRENTJOB();
     if (job.TEMPLATE().GetTemplateNumFromMuXY(x, y) < 0)
         return;
     const qint64 n = qint64(job.GetLabelNumFromMuXY(x, y))
-        + job.labelsPerSheet() * qint64(PREVIEWCONTEXT.PAGEINDEX);
+        + job.labelsPerSheet() * qint64(PREVIEWCONTEXT().PAGEINDEX);
     if (n >= 0 && n <= qint64(job.DATAINFO().LABELCOUNT()) - 1)
         openPopup(screenPoint);
 }
 
 void TFormMAIN::PopupMenu1Popup()
 {
-    Opentextfile1->setEnabled(CURRENTJOB && !CURRENTJOB->DATAINFO().FULLFILENAME.isEmpty());
+    Opentextfile1->setEnabled(CURRENTJOB() && !CURRENTJOB()->DATAINFO().FULLFILENAME.isEmpty());
 }
 
 void TFormMAIN::Opentextfile1Click()
 {
-    if (!CURRENTJOB)
+    if (!CURRENTJOB())
         return;
-    const QString path = CURRENTJOB->DATAINFO().FULLFILENAME;
+    const QString path = CURRENTJOB()->DATAINFO().FULLFILENAME;
     if (!openInShell(path))
         reportNotOpened(path);
 }
@@ -470,13 +472,13 @@ void TFormMAIN::setCountEdits(qint32 startLabel, qint32 repeat)
 
 void TFormMAIN::showCountsOfNewJob()
 {
-    if (!CURRENTJOB)
+    if (!CURRENTJOB())
         return;
     // A fresh job holds 0 for both until its data is loaded; the edits take it as the start-up
     // takes the first job: corrected as on leaving them, and stored.
-    TDATAINFO& data = CURRENTJOB->DATAINFO();
-    const bool exists = CURRENTJOB->TEMPLATEEXISTS();
-    const qint64 perSheet = CURRENTJOB->labelsPerSheet();
+    TDATAINFO& data = CURRENTJOB()->DATAINFO();
+    const bool exists = CURRENTJOB()->TEMPLATEEXISTS();
+    const qint64 perSheet = CURRENTJOB()->labelsPerSheet();
     data.STARTLABNUM = countEditLeft(QString::number(data.STARTLABNUM), exists, perSheet);
     data.RepeatLabelNum = countEditLeft(QString::number(data.RepeatLabelNum), exists, perSheet);
     setCountEdits(data.STARTLABNUM, data.RepeatLabelNum);

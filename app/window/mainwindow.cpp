@@ -7,6 +7,7 @@
 #include "filecommands.h"
 #include "namingprompt.h"
 #include "printjob.h"
+#include "programcontext.h"
 #include "programforms.h"
 #include "shellopen.h"
 #include "softwaresettings.h"
@@ -31,9 +32,11 @@ namespace {
 constexpr int splashTimerMs = 500;
 }
 
+TFormMAIN* FormMAIN() { return appContext().mainWindow; }
+
 TFormMAIN::TFormMAIN()
 {
-    FormMAIN = this;
+    appContext().mainWindow = this;
     setJobWindow(this);
     setObjectName(QStringLiteral("FormMAIN"));
     setWindowTitle(QStringLiteral("Vintor"));
@@ -69,8 +72,8 @@ TFormMAIN::~TFormMAIN()
 {
     FormDestroy();
     clearJobWindow(this);
-    if (FormMAIN == this)
-        FormMAIN = nullptr;
+    if (appContext().mainWindow == this)
+        appContext().mainWindow = nullptr;
 }
 
 void TFormMAIN::FormCreate()
@@ -79,9 +82,8 @@ void TFormMAIN::FormCreate()
     // The settings root follows the application's title, which is always Vintor.
     setStartupValues(QStringLiteral("Vintor"));
     SETJOBFILENAME(QString());
-    PREVIEWCONTEXT.FONTSCALE = 1.0;
-    delete CURRENTJOB;
-    CURRENTJOB = FNCREATEJOB(this);
+    PREVIEWCONTEXT().FONTSCALE = 1.0;
+    replaceCurrentJob(FNCREATEJOB(this));
 }
 
 void TFormMAIN::FormShow()
@@ -193,8 +195,7 @@ void TFormMAIN::FormCloseQuery(bool& canClose)
 
 void TFormMAIN::FormDestroy()
 {
-    delete CURRENTJOB;
-    CURRENTJOB = nullptr;
+    replaceCurrentJob(nullptr);
     globals().DEFAULTFONT.reset();
 }
 

@@ -289,6 +289,6 @@ private:
     std::unique_ptr<PrintCommands> m_printCommands;
 };
 
-// The main window while it exists, for the program's list of windows, the settings of its
-// placement and file history, and the print commands.
-inline TFormMAIN* FormMAIN = nullptr;
+// The main window while it exists (null before and after), for the program's list of windows, the
+// settings of its placement and file history, and the print commands.
+TFormMAIN* FormMAIN();

@@ -128,7 +128,7 @@ bool FNLOADDESKTOP()
         // The main window is showing already and stays so. A dialog opens only through its
         // command; a modeless window that was open at the last close (the built-in help) opens
         // again.
-        if (window != FormMAIN) {
+        if (window != FormMAIN()) {
             if (!visible)
                 window->hide();
             else if (!qobject_cast<QDialog*>(window))
@@ -145,15 +145,15 @@ bool FNLOADFILEINFO()
     SoftwareSwitches& s = softwareSwitches();
     s.saveFileInfo = readSwitch(RegKeys::Files, RegKeys::SaveFileInfo);
     showSwitchesInDialog();
-    if (!s.saveFileInfo || !FormMAIN)
+    if (!s.saveFileInfo || !FormMAIN())
         return true;
-    for (const auto& [name, list] : reopenLists(*FormMAIN)) {
+    for (const auto& [name, list] : reopenLists(*FormMAIN())) {
         // The entries that could be read are used; a missing one was logged by the list reader.
         QStringList paths;
         FNREADREGLIST(RegKeys::FilesClosed, name, paths);
         list->setPaths(paths);
     }
-    FormMAIN->LASTJOBFILENAME = readRegString(RegKeys::FilesCurrent, RegKeys::Job, QString());
+    FormMAIN()->LASTJOBFILENAME = readRegString(RegKeys::FilesCurrent, RegKeys::Job, QString());
     return true;
 }
 
@@ -169,7 +169,7 @@ bool FNLOADSETTINGS()
     // within them so that the preview never divides by zero or asks for a vast bitmap.
     if (!std::isfinite(zoom))
         zoom = 1.0;
-    PREVIEWCONTEXT.FONTSCALE = std::clamp(zoom, TFormMAIN::MINSCALE, TFormMAIN::MAXSCALE);
+    PREVIEWCONTEXT().FONTSCALE = std::clamp(zoom, TFormMAIN::MINSCALE, TFormMAIN::MAXSCALE);
     globals().CURRENTUNITS = FNTEXTTOUNITS(
         readRegString(RegKeys::Settings, RegKeys::Units, UNITNAMES[TUnits::Millimetres]));
     s.setShowTemplate(readSwitch(RegKeys::Settings, RegKeys::ShowTemplate));
@@ -182,7 +182,7 @@ bool FNSAVESETTINGS()
 {
     const SoftwareSwitches& s = softwareSwitches();
     WRITEREGSTRING(RegKeys::Settings, RegKeys::SaveSettings, boolText(s.saveSettings));
-    WRITEREGSTRING(RegKeys::Settings, RegKeys::MainScale, realToText(PREVIEWCONTEXT.FONTSCALE));
+    WRITEREGSTRING(RegKeys::Settings, RegKeys::MainScale, realToText(PREVIEWCONTEXT().FONTSCALE));
     // A unit outside the enumeration is written as the last one of the table.
     const TUnits unit
         = unitRow(globals().CURRENTUNITS) ? globals().CURRENTUNITS : UNITTABLE.back().unit;
@@ -197,9 +197,9 @@ bool FNSAVEFILEINFO()
     WRITEREGSTRING(
         RegKeys::Files, RegKeys::SaveFileInfo, boolText(softwareSwitches().saveFileInfo));
     WRITEREGSTRING(
-        RegKeys::FilesCurrent, RegKeys::Job, FormMAIN ? FormMAIN->JOBFILENAME : QString());
-    if (FormMAIN)
-        for (const auto& [name, list] : reopenLists(*FormMAIN))
+        RegKeys::FilesCurrent, RegKeys::Job, FormMAIN() ? FormMAIN()->JOBFILENAME : QString());
+    if (FormMAIN())
+        for (const auto& [name, list] : reopenLists(*FormMAIN()))
             FNSAVEREGLIST(RegKeys::FilesClosed, name, list->paths());
     return true;
 }

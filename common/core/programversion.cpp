@@ -1,10 +1,9 @@
 #include "programversion.h"
 
 #include "buildinfo.h"
+#include "corecontext.h"
 
 namespace {
-std::optional<VersionNumbers> running;
-
 VersionNumbers fromBuild(const unsigned short (&v)[4]) { return { v[0], v[1], v[2], v[3] }; }
 }
 
@@ -14,13 +13,14 @@ VersionNumbers builtVersion(Program program)
                                       : fromBuild(BuildInfo::fieldsmithVersion);
 }
 
-void setProgramVersion(std::optional<VersionNumbers> version) { running = version; }
+void setProgramVersion(std::optional<VersionNumbers> version) { coreContext().version = version; }
 
-std::optional<VersionNumbers> programVersion() { return running; }
+std::optional<VersionNumbers> programVersion() { return coreContext().version; }
 
 bool FNGETVERSIONNUMBERS(
     quint16& majorNumber, quint16& minorNumber, quint16& release, quint16& build)
 {
+    const std::optional<VersionNumbers> running = programVersion();
     const VersionNumbers v = running.value_or(VersionNumbers {});
     majorNumber = v.majorNumber;
     minorNumber = v.minorNumber;

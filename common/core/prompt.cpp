@@ -1,5 +1,9 @@
 #include "prompt.h"
 
+#include "corecontext.h"
+
+#include <utility>
+
 namespace {
 class SilentPrompt : public Prompt {
 public:
@@ -13,15 +17,14 @@ public:
     void beep() override { }
 };
 
+// Stateless: it answers every program and test alike.
 SilentPrompt silent;
-Prompt* current = &silent;
 }
 
-Prompt& prompt() { return *current; }
-
-Prompt* setPrompt(Prompt* p)
+Prompt& prompt()
 {
-    Prompt* old = current == &silent ? nullptr : current;
-    current = p ? p : &silent;
-    return old;
+    Prompt* current = coreContext().prompt;
+    return current ? *current : silent;
 }
+
+Prompt* setPrompt(Prompt* p) { return std::exchange(coreContext().prompt, p); }

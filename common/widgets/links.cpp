@@ -1,11 +1,13 @@
 #include "links.h"
 
 #include "buildinfo.h"
+#include "commoncontext.h"
 #include "prompt.h"
 
 #include <QDesktopServices>
 
 #include <initializer_list>
+#include <utility>
 
 namespace {
 class DesktopOpener : public LinkOpener {
@@ -13,8 +15,8 @@ public:
     bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 };
 
+// Stateless: it hands every address to the desktop.
 DesktopOpener desktop;
-LinkOpener* current = &desktop;
 
 // A link reaches the desktop only in one of the given schemes, so a build value or a caller can
 // never make the program open a local file or run a handler of another scheme.
@@ -31,18 +33,20 @@ bool openChecked(const QString& text, std::initializer_list<const char*> schemes
         return false;
     if (scheme == QLatin1String("mailto") ? url.path().isEmpty() : url.host().isEmpty())
         return false;
-    return current->openUrl(url);
+    return linkOpener().openUrl(url);
 }
 }
 
 LinkOpener* setLinkOpener(LinkOpener* opener)
 {
-    LinkOpener* old = current == &desktop ? nullptr : current;
-    current = opener ? opener : &desktop;
-    return old;
+    return std::exchange(commonContext().linkOpener, opener);
 }
 
-LinkOpener& linkOpener() { return *current; }
+LinkOpener& linkOpener()
+{
+    LinkOpener* current = commonContext().linkOpener;
+    return current ? *current : desktop;
+}
 
 bool FNSENDEMAIL(const QString& link) { return openChecked(link, { "mailto" }); }
 

@@ -2,6 +2,7 @@
 #include "formcalibprn.h"
 #include "scripteddialog.h"
 #include "testsupport.h"
+#include "windowtest.h"
 
 #include "currentprinter.h"
 #include "drawcontext.h"
@@ -210,11 +211,11 @@ void checkTestPage(const QString& pdf, const QString& folder, const PrinterDescr
     EXPECT_TRUE(find(list, "Instructions:"));
 }
 
-class CalibrationOutput : public EngineTest {
+class CalibrationOutput : public ProgramTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        ProgramTest::SetUp();
         if (QStandardPaths::findExecutable("pdftoppm").isEmpty()
             || QStandardPaths::findExecutable("pdftotext").isEmpty())
             GTEST_FAIL() << "pdftoppm and pdftotext (poppler-utils) are needed";
@@ -223,7 +224,7 @@ protected:
     void TearDown() override
     {
         dialog.reset();
-        EngineTest::TearDown();
+        ProgramTest::TearDown();
     }
 
     // The page as the user makes it: the measurements typed, then "Print calibration page".

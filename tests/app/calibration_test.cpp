@@ -3,6 +3,7 @@
 #include "recordingcanvas.h"
 #include "scripteddialog.h"
 #include "testsupport.h"
+#include "windowtest.h"
 
 #include "drawcontext.h"
 #include "job.h"
@@ -37,11 +38,11 @@ using Kind = RecordingCanvas::Kind;
 // The printer of the tests: a name with both key separators in it, 600 dots per inch with the
 // printable area 100 dots in from the paper's left and top edges, and every page drawn onto a
 // recording canvas.
-class CalibrationTest : public EngineTest {
+class CalibrationTest : public ProgramTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        ProgramTest::SetUp();
         dialog = std::make_unique<TFormCALIBPRN>();
         dialog->printer.name = [this] { return printerName; };
         dialog->printer.isPrinting = [this] { return printing; };
@@ -56,7 +57,7 @@ protected:
     void TearDown() override
     {
         dialog.reset();
-        EngineTest::TearDown();
+        ProgramTest::TearDown();
     }
 
     QString section() const { return RegKeys::printer(printerName); }

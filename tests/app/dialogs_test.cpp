@@ -9,6 +9,7 @@
 #include "programvalues.h"
 #include "scripteddialog.h"
 #include "testsupport.h"
+#include "windowtest.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -60,18 +61,8 @@ void showAnd(QDialog& d, const std::function<void()>& script = {})
         script();
 }
 
-class DialogTest : public EngineTest {
+class DialogTest : public ProgramTest {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        PREVIEWCONTEXT = TDRAWCONTEXT();
-    }
-    void TearDown() override
-    {
-        PREVIEWCONTEXT = TDRAWCONTEXT();
-        EngineTest::TearDown();
-    }
     void useUnit(TUnits u) { globals().CURRENTUNITS = u; }
 };
 
@@ -656,14 +647,14 @@ class ScaleShow : public DialogTest, public ::testing::WithParamInterface<ScaleS
 TEST_P(ScaleShow, ShowsThePercentageAndOkKeepsTheTrackBarsValue)
 {
     const ScaleShowCase& c = GetParam();
-    PREVIEWCONTEXT.FONTSCALE = c.zoom;
+    PREVIEWCONTEXT().FONTSCALE = c.zoom;
     TFormSCALE d;
     EXPECT_TRUE(runScale(d, scripted([&] {
         EXPECT_EQ(d.EditSCALE->text(), c.text) << c.zoom;
         EXPECT_EQ(d.TrackBarSCALE->value(), c.position) << c.zoom;
         d.OKBtnClick();
     })));
-    EXPECT_DOUBLE_EQ(PREVIEWCONTEXT.FONTSCALE, c.afterOk) << c.zoom;
+    EXPECT_DOUBLE_EQ(PREVIEWCONTEXT().FONTSCALE, c.afterOk) << c.zoom;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ScaleShow,
@@ -676,13 +667,13 @@ INSTANTIATE_TEST_SUITE_P(Table, ScaleShow,
 
 TEST_F(DialogTest, ScaleCancelKeepsTheZoom)
 {
-    PREVIEWCONTEXT.FONTSCALE = 2.5;
+    PREVIEWCONTEXT().FONTSCALE = 2.5;
     TFormSCALE d;
     EXPECT_FALSE(runScale(d, scripted([&] {
         d.TrackBarSCALE->setValue(50);
         d.CancelBtnClick();
     })));
-    EXPECT_EQ(PREVIEWCONTEXT.FONTSCALE, 2.5);
+    EXPECT_EQ(PREVIEWCONTEXT().FONTSCALE, 2.5);
     EXPECT_FALSE(d.SAVEDESKTOP);
     EXPECT_EQ(d.size(), QSize(313, 214));
 }
@@ -695,14 +686,14 @@ TEST_F(DialogTest, WithoutAScriptTheDialogRunsItsOwnModalLoop)
         d.OKBtn->click();
     });
     EXPECT_TRUE(runScale(d));
-    EXPECT_EQ(PREVIEWCONTEXT.FONTSCALE, 1.5);
+    EXPECT_EQ(PREVIEWCONTEXT().FONTSCALE, 1.5);
     // Esc and the close box end the dialog as Cancel does.
     QTimer::singleShot(0, &d, [&] {
         d.TrackBarSCALE->setValue(50);
         d.close();
     });
     EXPECT_FALSE(runScale(d));
-    EXPECT_EQ(PREVIEWCONTEXT.FONTSCALE, 1.5);
+    EXPECT_EQ(PREVIEWCONTEXT().FONTSCALE, 1.5);
 }
 
 TEST_F(DialogTest, ScaleTrackBarAndEditFollowEachOther)
@@ -721,7 +712,7 @@ TEST_F(DialogTest, ScaleTrackBarAndEditFollowEachOther)
     EXPECT_EQ(d.EditSCALE->text(), "200");
     EXPECT_EQ(d.TrackBarSCALE->value(), 200);
     d.OKBtnClick();
-    EXPECT_EQ(PREVIEWCONTEXT.FONTSCALE, 2.0);
+    EXPECT_EQ(PREVIEWCONTEXT().FONTSCALE, 2.0);
 }
 
 TEST_F(DialogTest, ScaleEmptiedEdit)
@@ -737,7 +728,7 @@ TEST_F(DialogTest, ScaleEmptiedEdit)
     EXPECT_EQ(d.TrackBarSCALE->value(), 10);
     EXPECT_EQ(d.EditSCALE->text(), "");
     d.OKBtnClick();
-    EXPECT_EQ(PREVIEWCONTEXT.FONTSCALE, 0.1);
+    EXPECT_EQ(PREVIEWCONTEXT().FONTSCALE, 0.1);
 }
 
 // Typed digit by digit, a number is taken as typed: its first digit is not pulled up to 10.
@@ -782,12 +773,12 @@ TEST_F(DialogTest, ScaleTakesTypedNumbersAsTyped)
     EXPECT_EQ(d.TrackBarSCALE->value(), 70);
     d.OKBtnClick();
     EXPECT_EQ(d.TrackBarSCALE->value(), 10);
-    EXPECT_EQ(PREVIEWCONTEXT.FONTSCALE, 0.1);
+    EXPECT_EQ(PREVIEWCONTEXT().FONTSCALE, 0.1);
 }
 
 TEST_F(DialogTest, ScaleSpinnerStepsTheEditWithinItsOwnRange)
 {
-    PREVIEWCONTEXT.FONTSCALE = 2.0;
+    PREVIEWCONTEXT().FONTSCALE = 2.0;
     TFormSCALE d;
     showAnd(d);
     d.UpDownSCALE->upButton()->click();
@@ -797,7 +788,7 @@ TEST_F(DialogTest, ScaleSpinnerStepsTheEditWithinItsOwnRange)
         d.UpDownSCALE->step(1);
     EXPECT_EQ(d.EditSCALE->text(), "500");
     d.OKBtnClick();
-    EXPECT_EQ(PREVIEWCONTEXT.FONTSCALE, 2.0);
+    EXPECT_EQ(PREVIEWCONTEXT().FONTSCALE, 2.0);
 
     d.EditSCALE->setText("11");
     d.UpDownSCALE->downButton()->click();
@@ -816,11 +807,11 @@ TEST_F(DialogTest, ScaleOkKeepsTheZoomWithinTheMainWindowsLimits)
     showAnd(d);
     d.TrackBarSCALE->setValue(20);
     d.OKBtnClick();
-    EXPECT_EQ(PREVIEWCONTEXT.FONTSCALE, 0.5);
+    EXPECT_EQ(PREVIEWCONTEXT().FONTSCALE, 0.5);
     showAnd(d);
     d.TrackBarSCALE->setValue(190);
     d.OKBtnClick();
-    EXPECT_EQ(PREVIEWCONTEXT.FONTSCALE, 1.5);
+    EXPECT_EQ(PREVIEWCONTEXT().FONTSCALE, 1.5);
 }
 
 // --- Units ---------------------------------------------------------------------------------

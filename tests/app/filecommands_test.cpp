@@ -174,7 +174,7 @@ TEST_F(FileCommandsTest, AmpersandsInPathsSurviveTheMenu)
     EXPECT_EQ(item->text(), menuCaptionOf(job));
     item->trigger();
     EXPECT_EQ(main->JOBFILENAME, job);
-    EXPECT_TRUE(CURRENTJOB->TEMPLATEEXISTS());
+    EXPECT_TRUE(CURRENTJOB()->TEMPLATEEXISTS());
     EXPECT_TRUE(main->reopenJobs.isEmpty());
     EXPECT_TRUE(prompt.boxes.empty());
 }
@@ -219,20 +219,20 @@ TEST_F(FileCommandsTest, ReopenedTemplateAndDataFilesSwapWithTheCurrentOnes)
     EXPECT_EQ(main->reopenTemplates.paths(), QStringList { t1 });
     EXPECT_EQ(main->reopenData.paths(), QStringList { d1 });
 
-    CURRENTJOB->setALTERED(false);
-    CURRENTJOB->TEMPLATE().ALTERED = false;
+    CURRENTJOB()->setALTERED(false);
+    CURRENTJOB()->TEMPLATE().ALTERED = false;
     entry(main->REOPENTEMPLATE, 0)->trigger();
-    EXPECT_EQ(CURRENTJOB->TEMPLATE().FULLFILENAME, t1);
-    EXPECT_EQ(CURRENTJOB->TEMPLATE().NUMACROSS, 2);
+    EXPECT_EQ(CURRENTJOB()->TEMPLATE().FULLFILENAME, t1);
+    EXPECT_EQ(CURRENTJOB()->TEMPLATE().NUMACROSS, 2);
     EXPECT_EQ(main->reopenTemplates.paths(), QStringList { t2 });
-    EXPECT_TRUE(CURRENTJOB->ALTERED());
+    EXPECT_TRUE(CURRENTJOB()->ALTERED());
 
-    CURRENTJOB->setALTERED(false);
+    CURRENTJOB()->setALTERED(false);
     entry(main->REOPENDATA, 0)->trigger();
-    EXPECT_EQ(CURRENTJOB->DATAINFO().FULLFILENAME, d1);
-    EXPECT_EQ(CURRENTJOB->DATAINFO().LABELCOUNT(), 3);
+    EXPECT_EQ(CURRENTJOB()->DATAINFO().FULLFILENAME, d1);
+    EXPECT_EQ(CURRENTJOB()->DATAINFO().LABELCOUNT(), 3);
     EXPECT_EQ(main->reopenData.paths(), QStringList { d2 });
-    EXPECT_TRUE(CURRENTJOB->ALTERED());
+    EXPECT_TRUE(CURRENTJOB()->ALTERED());
 
     // Data > Close: the bar is empty and the closed file heads the list.
     main->CLOSEDATAClick();
@@ -241,16 +241,16 @@ TEST_F(FileCommandsTest, ReopenedTemplateAndDataFilesSwapWithTheCurrentOnes)
 
     // An entry whose file has gone: the open's warning, the entry stays, the flag is not set.
     QFile::remove(d2);
-    CURRENTJOB->setALTERED(false);
+    CURRENTJOB()->setALTERED(false);
     entry(main->REOPENDATA, 1)->trigger();
     EXPECT_EQ(prompt.texts().last(), "Cannot find data file '" + d2 + "'");
     EXPECT_EQ(main->reopenData.paths(), QStringList({ d1, d2 }));
-    EXPECT_FALSE(CURRENTJOB->ALTERED());
+    EXPECT_FALSE(CURRENTJOB()->ALTERED());
 
     // The list items themselves do nothing.
     main->REOPENCLICK(main->REOPENDATA->menuAction());
     main->REOPENCLICK(main);
-    EXPECT_EQ(CURRENTJOB->DATAINFO().FULLFILENAME, QString());
+    EXPECT_EQ(CURRENTJOB()->DATAINFO().FULLFILENAME, QString());
 }
 
 TEST_F(FileCommandsTest, TemplateInOtherLetterCaseIsAnotherFile)
@@ -258,7 +258,7 @@ TEST_F(FileCommandsTest, TemplateInOtherLetterCaseIsAnotherFile)
     const QString lower = writeTemplate("sheet.VNT", 2), upper = writeTemplate("SHEET.VNT", 5);
     ASSERT_TRUE(OPENTEMPLATEFILE(lower));
     ASSERT_TRUE(OPENTEMPLATEFILE(upper));
-    EXPECT_EQ(CURRENTJOB->TEMPLATE().NUMACROSS, 5);
+    EXPECT_EQ(CURRENTJOB()->TEMPLATE().NUMACROSS, 5);
     EXPECT_EQ(shownFileName(*main->StatusBarTEMPLATEFILENAME), upper);
     EXPECT_EQ(main->reopenTemplates.paths(), QStringList { lower });
 }
@@ -400,7 +400,7 @@ class SaveChecks : public FileCommandsTest, public ::testing::WithParamInterface
 TEST_P(SaveChecks, StopWithTheirCodeAndWriteNothing)
 {
     const SaveCheck& c = GetParam();
-    makeSheet(*CURRENTJOB);
+    makeSheet(*CURRENTJOB());
     // A locked file that is there already.
     writeFileBytes(tempPath("old.VNL"), "kept");
     writeFileBytes(tempPath("old.VNR"), "kept");
@@ -414,7 +414,7 @@ TEST_P(SaveChecks, StopWithTheirCodeAndWriteNothing)
     EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files), before) << c.what;
     EXPECT_EQ(readFileBytes(tempPath("old.VNL")), "kept");
     EXPECT_TRUE(main->JOBFILENAME.isEmpty());
-    EXPECT_TRUE(CURRENTJOB->TEMPLATE().FULLFILENAME.isEmpty());
+    EXPECT_TRUE(CURRENTJOB()->TEMPLATE().FULLFILENAME.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SaveChecks,
@@ -434,7 +434,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SaveChecks,
 
 TEST_F(FileCommandsTest, SavedNamesFollowTheFileThatIsThere)
 {
-    makeSheet(*CURRENTJOB);
+    makeSheet(*CURRENTJOB());
     struct Row {
         QString given, written;
     };
@@ -444,10 +444,10 @@ TEST_F(FileCommandsTest, SavedNamesFollowTheFileThatIsThere)
     const Row rows[] = { { "Shop.vnj", "Shop.VNJ" }, { "x.VNJ.VNJ", "x.VNJ" },
         { "shop.vnj", "shop.vnj" }, { "y.vnl", "y.VNL" } };
     for (const Row& r : rows) {
-        CURRENTJOB->setALTERED(true);
+        CURRENTJOB()->setALTERED(true);
         ASSERT_TRUE(SAVEJOBFILE(tempPath(r.given))) << r.given.toStdString();
         EXPECT_EQ(main->JOBFILENAME, tempPath(r.written));
-        EXPECT_FALSE(CURRENTJOB->ALTERED());
+        EXPECT_FALSE(CURRENTJOB()->ALTERED());
         TJOB back;
         ASSERT_TRUE(back.LOADFROMFILE(tempPath(r.written))) << r.written.toStdString();
         EXPECT_EQ(back.TEMPLATE().NUMACROSS, 3);
@@ -470,7 +470,7 @@ TEST_F(FileCommandsTest, SavedNamesFollowTheFileThatIsThere)
 
 TEST_F(FileCommandsTest, LockedJobIsWrittenOnceThenSavedUnderAnotherName)
 {
-    makeSheet(*CURRENTJOB);
+    makeSheet(*CURRENTJOB());
     answers = { tempPath("Shop.VNL") };
     main->SAVEJOBASClick();
     ASSERT_TRUE(QFileInfo::exists(tempPath("Shop.VNL")));
@@ -482,24 +482,24 @@ TEST_F(FileCommandsTest, LockedJobIsWrittenOnceThenSavedUnderAnotherName)
     EXPECT_TRUE(dialogs[0].proposed.isEmpty());
 
     // Save job: code 7, then the save dialog with the bare name under ".VNJ"; Cancel keeps all.
-    CURRENTJOB->setALTERED(true);
+    CURRENTJOB()->setALTERED(true);
     main->SavejobClick();
     EXPECT_EQ(prompt.texts(), QStringList { "Cannot overwrite a locked job." });
     ASSERT_EQ(dialogs.size(), 2u);
     EXPECT_EQ(dialogs[1].proposed, "Shop.VNJ");
     EXPECT_EQ(dialogs[1].folder, temp.path() + u'/');
-    EXPECT_TRUE(CURRENTJOB->ALTERED());
+    EXPECT_TRUE(CURRENTJOB()->ALTERED());
 
     answers = { tempPath("Shop.VNJ") };
     main->SavejobClick();
     EXPECT_EQ(main->JOBFILENAME, tempPath("Shop.VNJ"));
-    EXPECT_FALSE(CURRENTJOB->ALTERED());
+    EXPECT_FALSE(CURRENTJOB()->ALTERED());
     EXPECT_EQ(main->reopenJobs.paths(), QStringList { tempPath("Shop.VNL") });
 }
 
 TEST_F(FileCommandsTest, NoToReplaceGoesBackToTheSaveDialog)
 {
-    makeSheet(*CURRENTJOB);
+    makeSheet(*CURRENTJOB());
     writeFileBytes(tempPath("shop.vnj"), "old");
     const QString replace = tempPath("shop.vnj") + " already exists.\nDo you want to replace it?";
     // No: the dialog comes again in the chosen folder with the chosen name; Cancel there ends
@@ -529,11 +529,10 @@ TEST_F(FileCommandsTest, NoToReplaceGoesBackToTheSaveDialog)
     // The save-first question leads to the save or the cancel that the user chose: No to
     // replacing, then Cancel in the dialog, keeps the job that was to be closed.
     writeFileBytes(tempPath("taken.VNJ"), "old");
-    delete CURRENTJOB;
-    CURRENTJOB = FNCREATEJOB(main);
+    replaceCurrentJob(FNCREATEJOB(main));
     main->SETJOBFILENAME(QString());
-    makeSheet(*CURRENTJOB);
-    CURRENTJOB->setALTERED(true);
+    makeSheet(*CURRENTJOB());
+    CURRENTJOB()->setALTERED(true);
     prompt.boxes.clear();
     answers = { tempPath("taken.VNJ"), QString() };
     prompt.answers = { B::Yes, B::No };
@@ -541,14 +540,14 @@ TEST_F(FileCommandsTest, NoToReplaceGoesBackToTheSaveDialog)
     EXPECT_EQ(prompt.texts(),
         QStringList({ "Save current job first?",
             tempPath("taken.VNJ") + " already exists.\nDo you want to replace it?" }));
-    EXPECT_TRUE(CURRENTJOB->TEMPLATEEXISTS());
-    EXPECT_TRUE(CURRENTJOB->ALTERED());
+    EXPECT_TRUE(CURRENTJOB()->TEMPLATEEXISTS());
+    EXPECT_TRUE(CURRENTJOB()->ALTERED());
     EXPECT_EQ(readFileBytes(tempPath("taken.VNJ")), "old");
 }
 
 TEST_F(FileCommandsTest, TemplateSaveGoesToTheDialogWhenItHasNoName)
 {
-    makeSheet(*CURRENTJOB);
+    makeSheet(*CURRENTJOB());
     answers = { QString() };
     main->SAVETEMPLATEClick();
     ASSERT_EQ(dialogs.size(), 1u);
@@ -558,14 +557,14 @@ TEST_F(FileCommandsTest, TemplateSaveGoesToTheDialogWhenItHasNoName)
 
     answers = { tempPath("Sheet") };
     main->SAVETEMPLATEASClick();
-    EXPECT_EQ(CURRENTJOB->TEMPLATE().FULLFILENAME, tempPath("Sheet.VNT"));
-    EXPECT_FALSE(CURRENTJOB->TEMPLATE().ALTERED);
+    EXPECT_EQ(CURRENTJOB()->TEMPLATE().FULLFILENAME, tempPath("Sheet.VNT"));
+    EXPECT_FALSE(CURRENTJOB()->TEMPLATE().ALTERED);
     EXPECT_EQ(shownFileName(*main->StatusBarTEMPLATEFILENAME), tempPath("Sheet.VNT"));
     // Saved under its name again: no dialog.
-    CURRENTJOB->TEMPLATE().ALTERED = true;
+    CURRENTJOB()->TEMPLATE().ALTERED = true;
     main->SAVETEMPLATEClick();
     EXPECT_EQ(dialogs.size(), 2u);
-    EXPECT_FALSE(CURRENTJOB->TEMPLATE().ALTERED);
+    EXPECT_FALSE(CURRENTJOB()->TEMPLATE().ALTERED);
 
     // Under a new name: the previous one goes to the reopen list.
     answers = { tempPath("Other.VNT") };
@@ -593,14 +592,14 @@ class SaveFirst : public FileCommandsTest, public ::testing::WithParamInterface<
 TEST_P(SaveFirst, QuestionsChainAndAFailedSaveCancels)
 {
     const QueryCase& c = GetParam();
-    makeSheet(*CURRENTJOB);
+    makeSheet(*CURRENTJOB());
     QString templatePath;
     if (!c.templateFile.isEmpty()) {
         templatePath = writeTemplate(c.templateFile == "locked" ? "sheet.VNR" : "sheet.VNT");
         ASSERT_TRUE(OPENTEMPLATEFILE(templatePath));
     }
-    CURRENTJOB->setALTERED(c.jobChanged);
-    CURRENTJOB->TEMPLATE().ALTERED = c.templateChanged;
+    CURRENTJOB()->setALTERED(c.jobChanged);
+    CURRENTJOB()->TEMPLATE().ALTERED = c.templateChanged;
     prompt.boxes.clear();
     prompt.answers.assign(c.answers.begin(), c.answers.end());
     answers = c.dialogAnswers;
@@ -636,26 +635,26 @@ INSTANTIATE_TEST_SUITE_P(Table, SaveFirst,
 
 TEST_F(FileCommandsTest, OpenJobCancelledOrBrokenKeepsTheJobAsItWas)
 {
-    makeSheet(*CURRENTJOB);
-    CURRENTJOB->TEMPLATE().ALTERED = false;
+    makeSheet(*CURRENTJOB());
+    CURRENTJOB()->TEMPLATE().ALTERED = false;
     main->SETJOBFILENAME(writeJob("current.VNJ"));
     main->PanelJOBNAMEResize();
-    TJOB* before = CURRENTJOB;
+    TJOB* before = CURRENTJOB();
     TJOB* seenDuringDialog = nullptr;
     modalRun() = [&](QDialog&) {
-        seenDuringDialog = CURRENTJOB;
+        seenDuringDialog = CURRENTJOB();
         return int(QDialog::Rejected);
     };
     main->OpenjobClick();
-    EXPECT_EQ(CURRENTJOB, before);
+    EXPECT_EQ(CURRENTJOB(), before);
     EXPECT_NE(seenDuringDialog, before); // the new, empty job was current meanwhile
     EXPECT_EQ(main->JOBFILENAME, tempPath("current.VNJ"));
 
     // Something escaping from the load: the old job is current again.
     modalRun() = [](QDialog&) -> int { throw std::runtime_error("out of memory"); };
     EXPECT_THROW(OPENJOBFILE(QString()), std::runtime_error);
-    EXPECT_EQ(CURRENTJOB, before);
-    EXPECT_TRUE(CURRENTJOB->TEMPLATEEXISTS());
+    EXPECT_EQ(CURRENTJOB(), before);
+    EXPECT_TRUE(CURRENTJOB()->TEMPLATEEXISTS());
 
     // A folder and a file that is no job: the load's own message, nothing changed.
     const std::pair<QString, QString> rows[] = { { temp.path(), "Cannot open file " + temp.path() },
@@ -663,11 +662,11 @@ TEST_F(FileCommandsTest, OpenJobCancelledOrBrokenKeepsTheJobAsItWas)
     for (const auto& [path, message] : rows) {
         prompt.boxes.clear();
         EXPECT_FALSE(OPENJOBFILE(path));
-        EXPECT_EQ(CURRENTJOB, before);
+        EXPECT_EQ(CURRENTJOB(), before);
         EXPECT_EQ(prompt.texts(), QStringList { message });
         EXPECT_EQ(main->JOBFILENAME, tempPath("current.VNJ"));
         EXPECT_EQ(shownFileName(*main->StatusBarJOBFILENAME), tempPath("current.VNJ"));
-        EXPECT_TRUE(CURRENTJOB->TEMPLATEEXISTS());
+        EXPECT_TRUE(CURRENTJOB()->TEMPLATEEXISTS());
     }
 }
 
@@ -685,61 +684,61 @@ TEST_F(FileCommandsTest, JobWhoseDataFileIsMissingOpensWithoutData)
     EXPECT_EQ(
         prompt.texts(), QStringList { "Cannot find data file '" + tempPath("gone.txt") + "'" });
     EXPECT_EQ(main->JOBFILENAME, job);
-    EXPECT_EQ(CURRENTJOB->DATAINFO().FULLFILENAME, tempPath("gone.txt"));
+    EXPECT_EQ(CURRENTJOB()->DATAINFO().FULLFILENAME, tempPath("gone.txt"));
     EXPECT_EQ(main->EditPAGENUM->text(), "1");
     EXPECT_EQ(main->EditStartLabNum->text(), "2");
-    EXPECT_FALSE(CURRENTJOB->ALTERED());
+    EXPECT_FALSE(CURRENTJOB()->ALTERED());
     EXPECT_EQ(shownFileName(*main->StatusBarJOBFILENAME), job);
 }
 
 TEST_F(FileCommandsTest, DataOpenSetsTheFlagOnlyForAnotherName)
 {
-    makeSheet(*CURRENTJOB);
+    makeSheet(*CURRENTJOB());
     const QString a = writeData("a.txt", 4), b = writeData("b.txt", 6);
     answers = { a };
     main->OPENDATAClick();
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].filters, QStringList { "Text files (*.TXT)" });
     EXPECT_EQ(dialogs[0].suffix, "TXT");
-    EXPECT_EQ(CURRENTJOB->DATAINFO().LABELCOUNT(), 4);
-    EXPECT_TRUE(CURRENTJOB->ALTERED());
+    EXPECT_EQ(CURRENTJOB()->DATAINFO().LABELCOUNT(), 4);
+    EXPECT_TRUE(CURRENTJOB()->ALTERED());
 
     // The same name reloads and leaves the flag as it was, set or not.
     for (bool flag : { false, true }) {
-        CURRENTJOB->setALTERED(flag);
+        CURRENTJOB()->setALTERED(flag);
         writeData("a.txt", 5);
         ASSERT_TRUE(OPENDATAFILE(a));
-        EXPECT_EQ(CURRENTJOB->DATAINFO().LABELCOUNT(), 5);
-        EXPECT_EQ(CURRENTJOB->ALTERED(), flag);
+        EXPECT_EQ(CURRENTJOB()->DATAINFO().LABELCOUNT(), 5);
+        EXPECT_EQ(CURRENTJOB()->ALTERED(), flag);
     }
-    CURRENTJOB->setALTERED(false);
+    CURRENTJOB()->setALTERED(false);
     ASSERT_TRUE(OPENDATAFILE(b));
-    EXPECT_TRUE(CURRENTJOB->ALTERED());
+    EXPECT_TRUE(CURRENTJOB()->ALTERED());
     EXPECT_EQ(main->reopenData.paths(), QStringList { a });
 
     // Cancel changes nothing.
-    CURRENTJOB->setALTERED(false);
+    CURRENTJOB()->setALTERED(false);
     main->OPENDATAClick();
-    EXPECT_EQ(CURRENTJOB->DATAINFO().FULLFILENAME, b);
-    EXPECT_FALSE(CURRENTJOB->ALTERED());
+    EXPECT_EQ(CURRENTJOB()->DATAINFO().FULLFILENAME, b);
+    EXPECT_FALSE(CURRENTJOB()->ALTERED());
 }
 
 TEST_F(FileCommandsTest, DataFileMustBeARegularFile)
 {
-    makeSheet(*CURRENTJOB);
+    makeSheet(*CURRENTJOB());
     const QString fifo = tempPath("pipe.txt");
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QDir().mkpath(tempPath("folder.txt"));
     for (const QString& path : { fifo, tempPath("folder.txt"), tempPath("none.txt") }) {
         prompt.boxes.clear();
-        CURRENTJOB->setALTERED(false);
+        CURRENTJOB()->setALTERED(false);
         EXPECT_FALSE(OPENDATAFILE(path));
         EXPECT_EQ(prompt.texts(),
             QStringList { path.endsWith("none.txt")
                     ? "Cannot find data file '" + path + "'"
                     : "Cannot open file " + path + ". Not a regular file" });
-        EXPECT_TRUE(CURRENTJOB->DATAINFO().FULLFILENAME.isEmpty());
-        EXPECT_FALSE(CURRENTJOB->ALTERED());
+        EXPECT_TRUE(CURRENTJOB()->DATAINFO().FULLFILENAME.isEmpty());
+        EXPECT_FALSE(CURRENTJOB()->ALTERED());
     }
 }
 
@@ -747,15 +746,15 @@ TEST_F(FileCommandsTest, FailedTemplateOpenChangesNothingTheUserSees)
 {
     const QString good = writeTemplate("good.VNT", 4);
     ASSERT_TRUE(OPENTEMPLATEFILE(good));
-    CURRENTJOB->TEMPLATE().NUMDOWN = 9;
-    CURRENTJOB->TEMPLATE().ALTERED = true;
-    CURRENTJOB->setALTERED(false);
+    CURRENTJOB()->TEMPLATE().NUMDOWN = 9;
+    CURRENTJOB()->TEMPLATE().ALTERED = true;
+    CURRENTJOB()->setALTERED(false);
     writeFileBytes(tempPath("broken.VNT"), "TPF0 broken");
     prompt.answers = { B::No };
     for (const QString& path : { tempPath("broken.VNT"), temp.path(), QString() }) {
         prompt.answers = { B::No };
         EXPECT_FALSE(OPENTEMPLATEFILE(path));
-        const TTEMPLATE& t = CURRENTJOB->TEMPLATE();
+        const TTEMPLATE& t = CURRENTJOB()->TEMPLATE();
         EXPECT_EQ(t.NUMACROSS, 4);
         EXPECT_EQ(t.NUMDOWN, 9);
         EXPECT_TRUE(t.ALTERED);
@@ -765,12 +764,12 @@ TEST_F(FileCommandsTest, FailedTemplateOpenChangesNothingTheUserSees)
     }
     // A template that was never saved keeps its empty name too.
     main->CLOSEJOBClick();
-    makeSheet(*CURRENTJOB);
-    CURRENTJOB->TEMPLATE().ALTERED = false;
+    makeSheet(*CURRENTJOB());
+    CURRENTJOB()->TEMPLATE().ALTERED = false;
     EXPECT_FALSE(OPENTEMPLATEFILE(tempPath("broken.VNT")));
-    EXPECT_TRUE(CURRENTJOB->TEMPLATE().FULLFILENAME.isEmpty());
-    EXPECT_FALSE(CURRENTJOB->TEMPLATE().ALTERED);
-    EXPECT_TRUE(CURRENTJOB->TEMPLATEEXISTS());
+    EXPECT_TRUE(CURRENTJOB()->TEMPLATE().FULLFILENAME.isEmpty());
+    EXPECT_FALSE(CURRENTJOB()->TEMPLATE().ALTERED);
+    EXPECT_TRUE(CURRENTJOB()->TEMPLATEEXISTS());
 }
 }
 
@@ -796,7 +795,7 @@ TEST_F(FileCommandsTest, MadeFoldersGetThePresetsAndTheUsersFilesStay)
     for (const QString& name : sheets) {
         SCOPED_TRACE(name.toStdString());
         ASSERT_TRUE(OPENTEMPLATEFILE(program + "Templates/" + name));
-        const TTEMPLATE& t = CURRENTJOB->TEMPLATE();
+        const TTEMPLATE& t = CURRENTJOB()->TEMPLATE();
         EXPECT_LE(qint64(t.MULEFT) + t.NUMACROSS * qint64(t.MULABELWIDTH)
                 + (t.NUMACROSS - 1) * qint64(t.MUHGAP),
             t.PAPERMUWIDTH);
@@ -805,7 +804,7 @@ TEST_F(FileCommandsTest, MadeFoldersGetThePresetsAndTheUsersFilesStay)
             t.PAPERMUHEIGHT);
     }
     ASSERT_TRUE(OPENTEMPLATEFILE(program + "Templates/A4 3x7 63.5x38.1 mm.VNT"));
-    const TTEMPLATE& t = CURRENTJOB->TEMPLATE();
+    const TTEMPLATE& t = CURRENTJOB()->TEMPLATE();
     EXPECT_EQ(std::vector<qint32>({ t.PAPERMUWIDTH, t.PAPERMUHEIGHT, t.NUMACROSS, t.NUMDOWN,
                   t.MULEFT, t.MUTOP, t.MULABELWIDTH, t.MULABELHEIGHT, t.MUHGAP, t.MUVGAP }),
         std::vector<qint32>({ 210000, 297000, 3, 7, 7200, 15150, 63500, 38100, 2500, 0 }));
@@ -888,20 +887,20 @@ TEST_F(FileCommandsTest, CloseJobAsksThenStartsAFreshJob)
 {
     const QString job = writeJob("Shop.VNJ", writeData("d.txt", 40));
     ASSERT_TRUE(OPENJOBFILE(job));
-    CURRENTJOB->setALTERED(true);
+    CURRENTJOB()->setALTERED(true);
     main->EditPAGENUM->setText("2");
-    TJOB* before = CURRENTJOB;
+    TJOB* before = CURRENTJOB();
     prompt.answers = { B::Cancel };
     main->CLOSEJOBClick();
-    EXPECT_EQ(CURRENTJOB, before);
+    EXPECT_EQ(CURRENTJOB(), before);
     EXPECT_EQ(main->JOBFILENAME, job);
     EXPECT_EQ(main->EditPAGENUM->text(), "2");
 
     prompt.answers = { B::No };
     main->CLOSEJOBClick();
-    EXPECT_NE(CURRENTJOB, before);
-    EXPECT_FALSE(CURRENTJOB->TEMPLATEEXISTS());
-    EXPECT_FALSE(CURRENTJOB->ALTERED());
+    EXPECT_NE(CURRENTJOB(), before);
+    EXPECT_FALSE(CURRENTJOB()->TEMPLATEEXISTS());
+    EXPECT_FALSE(CURRENTJOB()->ALTERED());
     EXPECT_TRUE(main->JOBFILENAME.isEmpty());
     EXPECT_EQ(main->EditPAGENUM->text(), "1");
     EXPECT_EQ(main->reopenJobs.paths(), QStringList { job });
@@ -933,12 +932,12 @@ TEST_P(RoutineState, FlagsAndFileNamesAfterEachRoutine)
     ASSERT_TRUE(OPENTEMPLATEFILE(t));
     ASSERT_TRUE(OPENDATAFILE(tempPath("d.txt")));
     ASSERT_TRUE(SAVEJOBFILE(tempPath("j.VNJ")));
-    CURRENTJOB->setALTERED(true);
-    CURRENTJOB->TEMPLATE().ALTERED = true;
+    CURRENTJOB()->setALTERED(true);
+    CURRENTJOB()->TEMPLATE().ALTERED = true;
     prompt.defaultAnswer = B::No;
     r.run(temp.path() + u'/');
     auto named = [this](const QString& n) { return n.isEmpty() ? n : tempPath(n); };
-    TJOB& job = *CURRENTJOB;
+    TJOB& job = *CURRENTJOB();
     const bool templateFlag = job.TEMPLATE().ALTERED;
     job.TEMPLATE().ALTERED = false;
     const bool own = job.ALTERED();
@@ -976,7 +975,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RoutineState,
             true, true, "j.VNJ", "t.VNT", "d.txt" },
         StateRow { "open data, another name",
             [](const QString& f) {
-                CURRENTJOB->setALTERED(false);
+                CURRENTJOB()->setALTERED(false);
                 OPENDATAFILE(f + "d2.txt");
             },
             true, true, "j.VNJ", "t.VNT", "d2.txt" },
@@ -984,18 +983,18 @@ INSTANTIATE_TEST_SUITE_P(Table, RoutineState,
             true, true, "j.VNJ", "t.VNT", "d.txt" },
         StateRow { "close data",
             [](const QString&) {
-                CURRENTJOB->setALTERED(false);
-                FormMAIN->CLOSEDATAClick();
+                CURRENTJOB()->setALTERED(false);
+                FormMAIN()->CLOSEDATAClick();
             },
             true, true, "j.VNJ", "t.VNT", "" },
-        StateRow { "close job", [](const QString&) { FormMAIN->CLOSEJOBClick(); }, false, false, "",
-            "", "" }));
+        StateRow { "close job", [](const QString&) { FormMAIN()->CLOSEJOBClick(); }, false, false,
+            "", "", "" }));
 }
 
 namespace {
 TEST_F(FileCommandsTest, OnlyOpensThatChangedSomethingRedraw)
 {
-    makeSheet(*CURRENTJOB);
+    makeSheet(*CURRENTJOB());
     main->SIZEPAPER();
     ASSERT_NE(main->ImagePAPER, nullptr);
     const QColor marker(Qt::red);
@@ -1057,17 +1056,11 @@ TEST_F(FileCommandsTest, TheRoutinesReachTheWindowOnlyThroughItsInterfaceInTheir
 {
     windows.reset();
     ASSERT_EQ(jobWindow(), nullptr);
-    delete CURRENTJOB;
-    CURRENTJOB = FNCREATEJOB(nullptr);
-    // The window would free the job, and must not outlive the test as the current window.
+    replaceCurrentJob(FNCREATEJOB(nullptr));
+    // The window must not outlive the test as the current window.
     struct Cleanup {
         const JobWindow* window = nullptr;
-        ~Cleanup()
-        {
-            clearJobWindow(window);
-            delete CURRENTJOB;
-            CURRENTJOB = nullptr;
-        }
+        ~Cleanup() { clearJobWindow(window); }
     } cleanup;
     const QString data = writeData("labels.txt");
     const QString job = writeJob("Shop.VNJ", data);
@@ -1075,7 +1068,7 @@ TEST_F(FileCommandsTest, TheRoutinesReachTheWindowOnlyThroughItsInterfaceInTheir
 
     // Without a window the routines still do their work on the current job.
     ASSERT_TRUE(OPENJOBFILE(job));
-    EXPECT_EQ(CURRENTJOB->DATAINFO().recordCount(), 3);
+    EXPECT_EQ(CURRENTJOB()->DATAINFO().recordCount(), 3);
 
     RecordingWindow window;
     setJobWindow(&window);
@@ -1087,11 +1080,11 @@ TEST_F(FileCommandsTest, TheRoutinesReachTheWindowOnlyThroughItsInterfaceInTheir
 
     EXPECT_TRUE(OPENTEMPLATEFILE(sheet));
     EXPECT_EQ(window.take(), QStringList({ "PanelJOBNAMEResize", "SIZEPAPER" }));
-    EXPECT_EQ(CURRENTJOB->TEMPLATE().NUMACROSS, 2);
+    EXPECT_EQ(CURRENTJOB()->TEMPLATE().NUMACROSS, 2);
 
     // The job question saves under the window's job file name.
     prompt.answers = { B::No, B::Yes };
-    CURRENTJOB->TEMPLATE().ALTERED = true;
+    CURRENTJOB()->TEMPLATE().ALTERED = true;
     EXPECT_TRUE(QUERYSAVEJOB());
     EXPECT_EQ(window.take(), QStringList({ "SETJOBFILENAME Shop.VNJ", "PanelJOBNAMEResize" }));
 

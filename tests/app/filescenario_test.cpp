@@ -87,7 +87,7 @@ TEST_F(FileScenario, JobMadeSavedClosedReopenedChangedAndSavedAtTheClose)
     ASSERT_TRUE(choose(main->File1, "CLOSEJOB"));
     EXPECT_EQ(
         prompt.texts(), QStringList({ "Save current template first?", "Save current job first?" }));
-    EXPECT_FALSE(CURRENTJOB->TEMPLATEEXISTS());
+    EXPECT_FALSE(CURRENTJOB()->TEMPLATEEXISTS());
     EXPECT_FALSE(choose(main->File1, "Savejob"));
 
     emit main->File1->aboutToShow();
@@ -95,14 +95,14 @@ TEST_F(FileScenario, JobMadeSavedClosedReopenedChangedAndSavedAtTheClose)
     ASSERT_EQ(main->REOPENJOB->actions().size(), 1);
     main->REOPENJOB->actions().first()->trigger();
     EXPECT_EQ(main->JOBFILENAME, job);
-    EXPECT_EQ(CURRENTJOB->TEMPLATE().PAPERMUWIDTH, 297000);
-    EXPECT_FALSE(CURRENTJOB->ALTERED());
+    EXPECT_EQ(CURRENTJOB()->TEMPLATE().PAPERMUWIDTH, 297000);
+    EXPECT_FALSE(CURRENTJOB()->ALTERED());
 
     borderLeft = "7";
     ASSERT_TRUE(choose(main->File1, "FORMATLABELS"));
-    EXPECT_TRUE(CURRENTJOB->ALTERED());
+    EXPECT_TRUE(CURRENTJOB()->ALTERED());
     ASSERT_TRUE(choose(main->File1, "Savejob"));
-    EXPECT_FALSE(CURRENTJOB->ALTERED());
+    EXPECT_FALSE(CURRENTJOB()->ALTERED());
     {
         TJOB back;
         ASSERT_TRUE(back.LOADFROMFILE(job));
@@ -123,7 +123,7 @@ TEST_F(FileScenario, JobMadeSavedClosedReopenedChangedAndSavedAtTheClose)
     EXPECT_EQ(back.JOBINFO().MUBORDERLEFT, 9000);
     EXPECT_EQ(back.TEMPLATE().PAPERMUWIDTH, 297000);
     ASSERT_TRUE(back.SAVETOFILE(tempPath("again.VNJ")));
-    EXPECT_EQ(back.JOBINFO().MUBORDERLEFT, CURRENTJOB->JOBINFO().MUBORDERLEFT);
+    EXPECT_EQ(back.JOBINFO().MUBORDERLEFT, CURRENTJOB()->JOBINFO().MUBORDERLEFT);
 }
 
 // --- Commands one after another -----------------------------------------------------------------
@@ -224,8 +224,8 @@ public:
         return { main->EditStartLabNum->text(), main->EditRepeatLabelNum->text(),
             shownFileName(*main->StatusBarJOBFILENAME),
             shownFileName(*main->StatusBarTEMPLATEFILENAME),
-            shownFileName(*main->StatusBarDATAFILENAME), PREVIEWCONTEXT.STARTINDEX + 1,
-            PREVIEWCONTEXT.REPEATCOUNT, proposed };
+            shownFileName(*main->StatusBarDATAFILENAME), PREVIEWCONTEXT().STARTINDEX + 1,
+            PREVIEWCONTEXT().REPEATCOUNT, proposed };
     }
 
     TFormNEWPAPER* paper = nullptr;

@@ -2,6 +2,7 @@
 #include "formformat.h"
 
 #include "testsupport.h"
+#include "windowtest.h"
 
 #include "fontwrapper.h"
 #include "job.h"
@@ -43,13 +44,13 @@ public:
     QStringList written;
 };
 
-class FormFormatTest : public EngineTest {
+class FormFormatTest : public ProgramTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        job = std::make_unique<TJOB>();
-        CURRENTJOB = job.get();
+        ProgramTest::SetUp();
+        replaceCurrentJob(std::make_unique<TJOB>());
+        job = CURRENTJOB();
         form = std::make_unique<TFormFORMAT>();
         form->OpenPictureDialog1->setOption(QFileDialog::DontUseNativeDialog);
         modalRun() = [this](QDialog& d) { return child ? child(d) : int(QDialog::Rejected); };
@@ -57,9 +58,8 @@ protected:
     void TearDown() override
     {
         form.reset();
-        CURRENTJOB = nullptr;
-        job.reset();
-        EngineTest::TearDown();
+        job = nullptr;
+        ProgramTest::TearDown();
     }
     // Shows the dialog as the format command does; the show refills it from the current job.
     void open()
@@ -69,7 +69,7 @@ protected:
     }
     TJOBINFO& info() { return job->JOBINFO(); }
 
-    std::unique_ptr<TJOB> job;
+    TJOB* job = nullptr; // the current job
     std::unique_ptr<TFormFORMAT> form;
     // Stands in for every modal run of the dialogs.
     std::function<int(QDialog&)> child;

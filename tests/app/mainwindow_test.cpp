@@ -81,17 +81,17 @@ protected:
     void loadData(int records)
     {
         ASSERT_TRUE(OPENDATAFILE(writeData(records)));
-        CURRENTJOB->DATAINFO().STARTLABNUM = 1;
-        CURRENTJOB->DATAINFO().RepeatLabelNum = 1;
+        CURRENTJOB()->DATAINFO().STARTLABNUM = 1;
+        CURRENTJOB()->DATAINFO().RepeatLabelNum = 1;
     }
     // The bitmap pixel in the middle of the label at a sheet position.
     QPoint labelCentre(int position) const
     {
-        const TTEMPLATE& t = CURRENTJOB->TEMPLATE();
+        const TTEMPLATE& t = CURRENTJOB()->TEMPLATE();
         const int c = position % t.NUMACROSS, r = position / t.NUMACROSS;
         const double x = labelLeft + c * (labelWidth + gap) + labelWidth / 2.0;
         const double y = labelTop + r * (labelHeight + gap) + labelHeight / 2.0;
-        return { int(x * PREVIEWCONTEXT.SCALEX), int(y * PREVIEWCONTEXT.SCALEY) };
+        return { int(x * PREVIEWCONTEXT().SCALEX), int(y * PREVIEWCONTEXT().SCALEY) };
     }
     void typeInto(QLineEdit* edit, const QString& text)
     {
@@ -114,12 +114,12 @@ TEST_F(MainWindowTest, PreviewBitmapIsThePaperAtTheZoom)
     EXPECT_FALSE(main->PanelMAINBASE->isHidden());
     ASSERT_NE(main->ImagePAPER, nullptr);
     EXPECT_EQ(main->ImagePAPER->bitmap().size(), QSize(794, 1123));
-    EXPECT_DOUBLE_EQ(PREVIEWCONTEXT.SCALEX, 794.0 / 210000.0);
-    EXPECT_DOUBLE_EQ(PREVIEWCONTEXT.SCALEY, 1123.0 / 297000.0);
-    EXPECT_EQ(PREVIEWCONTEXT.MURIGHT, 210000);
-    EXPECT_FALSE(PREVIEWCONTEXT.TOPRINTER);
+    EXPECT_DOUBLE_EQ(PREVIEWCONTEXT().SCALEX, 794.0 / 210000.0);
+    EXPECT_DOUBLE_EQ(PREVIEWCONTEXT().SCALEY, 1123.0 / 297000.0);
+    EXPECT_EQ(PREVIEWCONTEXT().MURIGHT, 210000);
+    EXPECT_FALSE(PREVIEWCONTEXT().TOPRINTER);
 
-    PREVIEWCONTEXT.FONTSCALE = 0.5;
+    PREVIEWCONTEXT().FONTSCALE = 0.5;
     main->SIZEPAPER();
     EXPECT_EQ(main->ImagePAPER->bitmap().size(), QSize(397, 562));
 }
@@ -129,7 +129,7 @@ TEST_F(MainWindowTest, RedrawShowsTheSheetAndResetsAPageBeyondTheLast)
     makeSheet(3, 4);
     loadData(30); // 3 pages
     main->SHOWLASTPAGE(true);
-    EXPECT_EQ(PREVIEWCONTEXT.PAGEINDEX, 2);
+    EXPECT_EQ(PREVIEWCONTEXT().PAGEINDEX, 2);
     EXPECT_EQ(main->EditPAGENUM->text(), "3");
     const QImage& bitmap = main->ImagePAPER->bitmap();
     bool drawn = false;
@@ -139,10 +139,10 @@ TEST_F(MainWindowTest, RedrawShowsTheSheetAndResetsAPageBeyondTheLast)
     EXPECT_TRUE(drawn);
 
     // The repeat count lowered so that 2 pages remain: page 1 is drawn, the edit still reads 3.
-    CURRENTJOB->DATAINFO().RepeatLabelNum = 1;
+    CURRENTJOB()->DATAINFO().RepeatLabelNum = 1;
     ASSERT_TRUE(OPENDATAFILE(writeData(20)));
     UPDATEPREVIEW();
-    EXPECT_EQ(PREVIEWCONTEXT.PAGEINDEX, 0);
+    EXPECT_EQ(PREVIEWCONTEXT().PAGEINDEX, 0);
     EXPECT_EQ(main->EditPAGENUM->text(), "3");
 }
 
@@ -154,11 +154,11 @@ TEST_F(MainWindowTest, PageEditAsTyped)
 
     typeInto(main->EditPAGENUM, "-2");
     EXPECT_EQ(main->EditPAGENUM->text(), "2");
-    EXPECT_EQ(PREVIEWCONTEXT.PAGEINDEX, 1);
+    EXPECT_EQ(PREVIEWCONTEXT().PAGEINDEX, 1);
 
     typeInto(main->EditPAGENUM, "9");
     EXPECT_EQ(main->EditPAGENUM->text(), "2");
-    EXPECT_EQ(PREVIEWCONTEXT.PAGEINDEX, 1);
+    EXPECT_EQ(PREVIEWCONTEXT().PAGEINDEX, 1);
     EXPECT_TRUE(prompt.boxes.empty());
 
     typeInto(main->EditPAGENUM, "x");
@@ -171,7 +171,7 @@ TEST_F(MainWindowTest, PageEditAsTyped)
     typeInto(main->EditPAGENUM, "4");
     QTest::keyClick(main->EditPAGENUM, Qt::Key_Backspace);
     EXPECT_EQ(main->EditPAGENUM->text(), "");
-    EXPECT_EQ(PREVIEWCONTEXT.PAGEINDEX, 0);
+    EXPECT_EQ(PREVIEWCONTEXT().PAGEINDEX, 0);
     main->EditPAGENUMExit();
     EXPECT_EQ(main->EditPAGENUM->text(), "1");
 
@@ -179,14 +179,14 @@ TEST_F(MainWindowTest, PageEditAsTyped)
     main->UpDownPAGENUMClick(false);
     main->UpDownPAGENUMMouseUp();
     EXPECT_EQ(main->EditPAGENUM->text(), "2");
-    EXPECT_EQ(PREVIEWCONTEXT.PAGEINDEX, 1);
+    EXPECT_EQ(PREVIEWCONTEXT().PAGEINDEX, 1);
     main->ButtonLASTPAGEClick();
     main->UpDownPAGENUMClick(false);
     EXPECT_EQ(main->EditPAGENUM->text(), "5");
     main->UpDownPAGENUMClick(true);
     EXPECT_EQ(main->EditPAGENUM->text(), "4");
     main->ButtonFIRSTPAGEClick();
-    EXPECT_EQ(PREVIEWCONTEXT.PAGEINDEX, 0);
+    EXPECT_EQ(PREVIEWCONTEXT().PAGEINDEX, 0);
 }
 
 TEST_F(MainWindowTest, PageEditWithoutData)
@@ -195,7 +195,7 @@ TEST_F(MainWindowTest, PageEditWithoutData)
     main->SHOWFIRSTPAGE(true);
     typeInto(main->EditPAGENUM, "1");
     EXPECT_EQ(main->EditPAGENUM->text(), "1");
-    EXPECT_EQ(PREVIEWCONTEXT.PAGEINDEX, 0);
+    EXPECT_EQ(PREVIEWCONTEXT().PAGEINDEX, 0);
     main->UpDownPAGENUMClick(false);
     EXPECT_EQ(main->EditPAGENUM->text(), "1");
 }
@@ -205,14 +205,14 @@ TEST_F(MainWindowTest, StartLabelTypedBeyondTheSheetIsCutWhenTheTimerFires)
     makeSheet(3, 4); // 12 labels
     loadData(5);
     typeInto(main->EditStartLabNum, "2");
-    EXPECT_EQ(CURRENTJOB->DATAINFO().STARTLABNUM, 2);
+    EXPECT_EQ(CURRENTJOB()->DATAINFO().STARTLABNUM, 2);
     EXPECT_TRUE(main->TimerStartAt->isActive());
     QTest::keyClicks(main->EditStartLabNum, "0");
     EXPECT_EQ(main->EditStartLabNum->text(), "20");
-    EXPECT_EQ(CURRENTJOB->DATAINFO().STARTLABNUM, 2);
+    EXPECT_EQ(CURRENTJOB()->DATAINFO().STARTLABNUM, 2);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !main->TimerStartAt->isActive(); }, 3000));
     EXPECT_EQ(main->EditStartLabNum->text(), "12");
-    EXPECT_EQ(CURRENTJOB->DATAINFO().STARTLABNUM, 12);
+    EXPECT_EQ(CURRENTJOB()->DATAINFO().STARTLABNUM, 12);
 }
 
 TEST_F(MainWindowTest, RepeatTimerRunsFromTheFirstKeystroke)
@@ -220,12 +220,12 @@ TEST_F(MainWindowTest, RepeatTimerRunsFromTheFirstKeystroke)
     makeSheet(3, 4);
     loadData(5);
     typeInto(main->EditRepeatLabelNum, "3");
-    EXPECT_EQ(CURRENTJOB->DATAINFO().RepeatLabelNum, 3);
+    EXPECT_EQ(CURRENTJOB()->DATAINFO().RepeatLabelNum, 3);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !main->TimerRepeatLabel->isActive(); }, 3000));
     EXPECT_EQ(main->EditRepeatLabelNum->text(), "3");
 
     QTest::keyClicks(main->EditRepeatLabelNum, "4");
-    EXPECT_EQ(CURRENTJOB->DATAINFO().RepeatLabelNum, 3);
+    EXPECT_EQ(CURRENTJOB()->DATAINFO().RepeatLabelNum, 3);
     ASSERT_TRUE(main->TimerRepeatLabel->isActive());
     QTest::qWait(400);
     // A second keystroke does not start the second over.
@@ -234,7 +234,7 @@ TEST_F(MainWindowTest, RepeatTimerRunsFromTheFirstKeystroke)
     EXPECT_LE(main->TimerRepeatLabel->remainingTime(), 700);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !main->TimerRepeatLabel->isActive(); }, 3000));
     EXPECT_EQ(main->EditRepeatLabelNum->text(), "12");
-    EXPECT_EQ(CURRENTJOB->DATAINFO().RepeatLabelNum, 12);
+    EXPECT_EQ(CURRENTJOB()->DATAINFO().RepeatLabelNum, 12);
 }
 
 TEST_F(MainWindowTest, CountEditsCorrectBadTextOnExit)
@@ -250,7 +250,7 @@ TEST_F(MainWindowTest, CountEditsCorrectBadTextOnExit)
         typeInto(main->EditStartLabNum, typed);
         main->EditStartLabNumExit();
         EXPECT_EQ(main->EditStartLabNum->text(), corrected) << typed.toStdString();
-        EXPECT_EQ(CURRENTJOB->DATAINFO().STARTLABNUM, corrected.toInt());
+        EXPECT_EQ(CURRENTJOB()->DATAINFO().STARTLABNUM, corrected.toInt());
     }
     EXPECT_TRUE(prompt.boxes.empty());
 }
@@ -259,7 +259,7 @@ TEST_F(MainWindowTest, RightClickMenuOnlyOnALabelHoldingARecord)
 {
     makeSheet(3, 4);
     loadData(5);
-    CURRENTJOB->DATAINFO().STARTLABNUM = 3; // records on positions 2 to 6
+    CURRENTJOB()->DATAINFO().STARTLABNUM = 3; // records on positions 2 to 6
     struct Row {
         const char* what;
         int position;
@@ -284,11 +284,11 @@ TEST_F(MainWindowTest, RightClickMenuOnlyOnALabelHoldingARecord)
 
     // A later page: position 0 of page 2 is sheet position 12, record 10.
     ASSERT_TRUE(OPENDATAFILE(writeData(20)));
-    PREVIEWCONTEXT.PAGEINDEX = 1;
+    PREVIEWCONTEXT().PAGEINDEX = 1;
     popups.clear();
     main->ImagePAPERMouseUp(Qt::RightButton, labelCentre(0));
     EXPECT_EQ(popups.size(), 1u);
-    PREVIEWCONTEXT.PAGEINDEX = 2;
+    PREVIEWCONTEXT().PAGEINDEX = 2;
     popups.clear();
     main->ImagePAPERMouseUp(Qt::RightButton, labelCentre(0));
     EXPECT_TRUE(popups.empty());
@@ -301,14 +301,14 @@ TEST_F(MainWindowTest, OpenTextFileFollowsTheDataFile)
     main->PopupMenu1Popup();
     EXPECT_TRUE(main->Opentextfile1->isEnabled());
     main->Opentextfile1Click();
-    EXPECT_EQ(opened, QStringList { CURRENTJOB->DATAINFO().FULLFILENAME });
+    EXPECT_EQ(opened, QStringList { CURRENTJOB()->DATAINFO().FULLFILENAME });
     EXPECT_TRUE(prompt.boxes.empty());
     // No program for text files on the desktop: the file is named in an error box.
     main->openInShell = [](const QString&) { return false; };
     main->Opentextfile1Click();
     EXPECT_EQ(prompt.texts(),
-        QStringList { "Could not open \"" + CURRENTJOB->DATAINFO().FULLFILENAME + "\"." });
-    CURRENTJOB->CLEARDATA();
+        QStringList { "Could not open \"" + CURRENTJOB()->DATAINFO().FULLFILENAME + "\"." });
+    CURRENTJOB()->CLEARDATA();
     main->PopupMenu1Popup();
     EXPECT_FALSE(main->Opentextfile1->isEnabled());
 }
@@ -335,21 +335,21 @@ TEST_F(MainWindowTest, ReloadDataReadsTheFileAgainAndShowsPageOne)
 {
     makeSheet(3, 4);
     loadData(5);
-    const QString path = CURRENTJOB->DATAINFO().FULLFILENAME;
-    CURRENTJOB->setALTERED(false);
-    CURRENTJOB->TEMPLATE().ALTERED = false;
+    const QString path = CURRENTJOB()->DATAINFO().FULLFILENAME;
+    CURRENTJOB()->setALTERED(false);
+    CURRENTJOB()->TEMPLATE().ALTERED = false;
     writeData(30);
-    PREVIEWCONTEXT.PAGEINDEX = 0;
+    PREVIEWCONTEXT().PAGEINDEX = 0;
     main->EditPAGENUM->setText("7");
     main->ButtonRELOADDATAClick();
-    EXPECT_EQ(CURRENTJOB->DATAINFO().LABELCOUNT(), 30);
-    EXPECT_EQ(CURRENTJOB->DATAINFO().FULLFILENAME, path);
+    EXPECT_EQ(CURRENTJOB()->DATAINFO().LABELCOUNT(), 30);
+    EXPECT_EQ(CURRENTJOB()->DATAINFO().FULLFILENAME, path);
     EXPECT_EQ(main->EditPAGENUM->text(), "1");
     // The same file again leaves the job unchanged, and a changed job changed.
-    EXPECT_FALSE(CURRENTJOB->ALTERED());
-    CURRENTJOB->setALTERED(true);
+    EXPECT_FALSE(CURRENTJOB()->ALTERED());
+    CURRENTJOB()->setALTERED(true);
     main->ButtonRELOADDATAClick();
-    EXPECT_TRUE(CURRENTJOB->ALTERED());
+    EXPECT_TRUE(CURRENTJOB()->ALTERED());
     EXPECT_TRUE(prompt.boxes.empty());
 
     // A data file that has gone: the warning, and the job keeps its name.
@@ -363,15 +363,15 @@ TEST_F(MainWindowTest, ZeroZoomAndHugePaperAreSafe)
 {
     makeSheet(3, 4);
     loadData(5);
-    PREVIEWCONTEXT.FONTSCALE = 0.0;
+    PREVIEWCONTEXT().FONTSCALE = 0.0;
     main->SIZEPAPER();
     EXPECT_TRUE(main->ImagePAPER->bitmap().isNull());
     UPDATEPREVIEW();
     main->ImagePAPERMouseUp(Qt::RightButton, { 100, 100 });
     EXPECT_TRUE(popups.empty());
 
-    PREVIEWCONTEXT.FONTSCALE = 3.0;
-    CURRENTJOB->MAKENEWTEMPLATE(2000000000, 2000000000);
+    PREVIEWCONTEXT().FONTSCALE = 3.0;
+    CURRENTJOB()->MAKENEWTEMPLATE(2000000000, 2000000000);
     main->SIZEPAPER();
     const QSize size = main->ImagePAPER->bitmap().size();
     EXPECT_LE(qint64(size.width()) * size.height(), maxPreviewPixels);
@@ -397,8 +397,8 @@ const QString printQuestion = "Printing in operation.\n\rDo you wish to abort pr
 TEST_P(CloseRequest, AsksAndWritesTheSettingsOnlyWhenClosing)
 {
     const CloseCase& c = GetParam();
-    CURRENTJOB->setALTERED(c.jobChanged);
-    CURRENTJOB->TEMPLATE().ALTERED = c.templateChanged;
+    CURRENTJOB()->setALTERED(c.jobChanged);
+    CURRENTJOB()->TEMPLATE().ALTERED = c.templateChanged;
     auto printing = std::make_shared<std::vector<bool>>(c.printing);
     main->isPrinting = [printing] {
         if (printing->empty())
@@ -457,12 +457,12 @@ TEST_F(MainWindowTest, ThePageBoxAndTheSheetAnswerTheMouse)
     const QString data = writeData(60); // 5 pages
     ASSERT_TRUE(OPENDATAFILE(data));
     main->setCountEdits(1, 1);
-    CURRENTJOB->DATAINFO().STARTLABNUM = 1;
-    CURRENTJOB->DATAINFO().RepeatLabelNum = 1;
+    CURRENTJOB()->DATAINFO().STARTLABNUM = 1;
+    CURRENTJOB()->DATAINFO().RepeatLabelNum = 1;
     main->SHOWFIRSTPAGE(true);
     const auto clicks = [&](QWidget* w) {
         QTest::mouseClick(w, Qt::LeftButton);
-        return std::pair { main->EditPAGENUM->text(), PREVIEWCONTEXT.PAGEINDEX };
+        return std::pair { main->EditPAGENUM->text(), PREVIEWCONTEXT().PAGEINDEX };
     };
     using Seen = std::pair<QString, qint32>;
     EXPECT_EQ(clicks(main->ButtonLASTPAGE), Seen("5", 4));
@@ -476,7 +476,7 @@ TEST_F(MainWindowTest, ThePageBoxAndTheSheetAnswerTheMouse)
     main->ButtonLASTPAGEClick();
     writeData(90, "data.txt");
     EXPECT_EQ(clicks(main->ButtonRELOADDATA), Seen("1", 0));
-    EXPECT_EQ(CURRENTJOB->DATAINFO().recordCount(), 90);
+    EXPECT_EQ(CURRENTJOB()->DATAINFO().recordCount(), 90);
 
     // A right-click on a label holding a record opens the sheet's menu there; one in the margin
     // does not.
@@ -501,10 +501,10 @@ TEST_F(MainWindowTest, MenusOpenAndCloseWithoutLeavingTheEdits)
     QTest::qWait(20); // the start-up
     makeSheet(3, 4);
     loadData(30);
-    CURRENTJOB->JOBINFO().ShowPic = true;
+    CURRENTJOB()->JOBINFO().ShowPic = true;
     // A label picture that cannot be read: every redraw meets the same error.
     ASSERT_TRUE(writeFileBytes(tempPath("damaged.bmp"), "not a picture"));
-    CURRENTJOB->DATAINFO().PicFileName = tempPath("damaged.bmp");
+    CURRENTJOB()->DATAINFO().PicFileName = tempPath("damaged.bmp");
     UPDATEPREVIEW();
     UPDATEPREVIEW();
     EXPECT_TRUE(prompt.boxes.empty());
@@ -551,7 +551,7 @@ TEST_F(MainWindowTest, MenusOpenAndCloseWithoutLeavingTheEdits)
             EXPECT_TRUE(main->isVisible());
         }
     EXPECT_EQ(main->EditPAGENUM->text(), "");
-    EXPECT_EQ(PREVIEWCONTEXT.PAGEINDEX, 0);
+    EXPECT_EQ(PREVIEWCONTEXT().PAGEINDEX, 0);
     // Only its timer or leaving them stores the count edits; the drawing error of that redraw
     // comes once, after the handling of the key.
     prompt.boxes.clear();
@@ -565,7 +565,7 @@ TEST_F(MainWindowTest, MenusOpenAndCloseWithoutLeavingTheEdits)
     QTest::keyClicks(main->EditStartLabNum, "0");
     QTest::keyClick(main->EditStartLabNum, Qt::Key_Tab);
     EXPECT_EQ(main->EditStartLabNum->text(), "12");
-    EXPECT_EQ(CURRENTJOB->DATAINFO().STARTLABNUM, 12);
+    EXPECT_EQ(CURRENTJOB()->DATAINFO().STARTLABNUM, 12);
     EXPECT_TRUE(prompt.boxes.empty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !prompt.boxes.empty(); }, 2000));
     QTest::qWait(20);
@@ -575,7 +575,7 @@ TEST_F(MainWindowTest, MenusOpenAndCloseWithoutLeavingTheEdits)
 
 TEST_F(MainWindowTest, AFailedSaveAtCloseKeepsTheProgramOpen)
 {
-    CURRENTJOB->setALTERED(true);
+    CURRENTJOB()->setALTERED(true);
     main->SETJOBFILENAME(tempPath("gone/Shop.VNJ"));
     prompt.answers = { Prompt::Button::Yes };
     bool canClose = true;
@@ -594,15 +594,15 @@ TEST_F(MainWindowTest, StartUpGoesOnPastBadStoredSettings)
     WRITEREGSTRING(RegKeys::DeskTop + "\\FormMAIN", RegKeys::Left, "x");
     WRITEREGSTRING(RegKeys::Format, RegKeys::BorderLeft, "2.5");
     makeWindows();
-    ASSERT_NE(CURRENTJOB, nullptr);
+    ASSERT_NE(CURRENTJOB(), nullptr);
     main->startUp();
-    EXPECT_DOUBLE_EQ(PREVIEWCONTEXT.FONTSCALE, 1.0);
+    EXPECT_DOUBLE_EQ(PREVIEWCONTEXT().FONTSCALE, 1.0);
     EXPECT_TRUE(softwareSwitches().showTemplate);
     EXPECT_FALSE(softwareSwitches().showLabel);
     EXPECT_EQ(main->EditPAGENUM->text(), "1");
     EXPECT_EQ(main->EditStartLabNum->text(), "1");
-    EXPECT_EQ(CURRENTJOB->DATAINFO().STARTLABNUM, 1);
-    EXPECT_EQ(CURRENTJOB->DATAINFO().RepeatLabelNum, 1);
+    EXPECT_EQ(CURRENTJOB()->DATAINFO().STARTLABNUM, 1);
+    EXPECT_EQ(CURRENTJOB()->DATAINFO().RepeatLabelNum, 1);
     EXPECT_TRUE(prompt.boxes.empty());
 }
 
@@ -613,21 +613,21 @@ TEST_F(MainWindowTest, StoredZoomIsKeptWithinTheLimits)
     for (const auto& [text, zoom] : rows) {
         WRITEREGSTRING(RegKeys::Settings, RegKeys::MainScale, text);
         FNLOADSETTINGS();
-        EXPECT_DOUBLE_EQ(PREVIEWCONTEXT.FONTSCALE, zoom) << text.toStdString();
+        EXPECT_DOUBLE_EQ(PREVIEWCONTEXT().FONTSCALE, zoom) << text.toStdString();
     }
     WRITEREGSTRING(RegKeys::Settings, RegKeys::SaveSettings, "False");
     WRITEREGSTRING(RegKeys::Settings, RegKeys::MainScale, "2");
     FNLOADSETTINGS();
     EXPECT_FALSE(softwareSwitches().saveSettings);
-    EXPECT_DOUBLE_EQ(PREVIEWCONTEXT.FONTSCALE, 1.0);
+    EXPECT_DOUBLE_EQ(PREVIEWCONTEXT().FONTSCALE, 1.0);
 }
 
 TEST_F(MainWindowTest, CommandLineWithAMissingFileDoesNothing)
 {
     main->parameters = { "/T=" + tempPath("none.VNT"), "/D=" + writeData(3) };
     main->startUp();
-    EXPECT_FALSE(CURRENTJOB->TEMPLATEEXISTS());
-    EXPECT_FALSE(CURRENTJOB->DATAEXISTS());
+    EXPECT_FALSE(CURRENTJOB()->TEMPLATEEXISTS());
+    EXPECT_FALSE(CURRENTJOB()->DATAEXISTS());
     EXPECT_TRUE(prompt.boxes.empty());
 }
 
@@ -644,10 +644,10 @@ TEST_F(MainWindowTest, CommandLineOpensTemplateAndData)
     }
     main->parameters = { "/T=" + tempPath("sheet.VNT"), "/D=" + writeData(30) };
     main->startUp();
-    EXPECT_TRUE(CURRENTJOB->TEMPLATEEXISTS());
-    EXPECT_EQ(CURRENTJOB->TEMPLATE().NUMACROSS, 3);
-    EXPECT_EQ(CURRENTJOB->DATAINFO().LABELCOUNT(), 30);
-    EXPECT_EQ(CURRENTJOB->PAGECOUNT(), 3);
+    EXPECT_TRUE(CURRENTJOB()->TEMPLATEEXISTS());
+    EXPECT_EQ(CURRENTJOB()->TEMPLATE().NUMACROSS, 3);
+    EXPECT_EQ(CURRENTJOB()->DATAINFO().LABELCOUNT(), 30);
+    EXPECT_EQ(CURRENTJOB()->PAGECOUNT(), 3);
     EXPECT_EQ(main->ImagePAPER->bitmap().size(), QSize(794, 1123));
     EXPECT_EQ(main->EditPAGENUM->text(), "1");
     EXPECT_TRUE(prompt.boxes.empty());
@@ -747,18 +747,18 @@ TEST_F(MainWindowTest, TheLastJobAndACommandLineJobAreOpened)
     WRITEREGSTRING(RegKeys::FilesCurrent, RegKeys::Job, job);
     main->startUp();
     EXPECT_EQ(main->JOBFILENAME, job);
-    EXPECT_EQ(CURRENTJOB->DATAINFO().LABELCOUNT(), 30);
+    EXPECT_EQ(CURRENTJOB()->DATAINFO().LABELCOUNT(), 30);
     EXPECT_EQ(main->EditStartLabNum->text(), "2");
-    EXPECT_EQ(CURRENTJOB->DATAINFO().STARTLABNUM, 2);
+    EXPECT_EQ(CURRENTJOB()->DATAINFO().STARTLABNUM, 2);
     EXPECT_EQ(main->EditPAGENUM->text(), "1");
-    EXPECT_FALSE(CURRENTJOB->ALTERED());
+    EXPECT_FALSE(CURRENTJOB()->ALTERED());
 
     // The job's name in words, as a shell without quotes passes it.
     makeWindows();
     main->parameters = tempPath("My Jobs week.VNJ").split(u' ');
     main->startUp();
     EXPECT_EQ(main->JOBFILENAME, job);
-    EXPECT_TRUE(CURRENTJOB->TEMPLATEEXISTS());
+    EXPECT_TRUE(CURRENTJOB()->TEMPLATEEXISTS());
     EXPECT_TRUE(prompt.boxes.empty());
 }
 
@@ -850,8 +850,8 @@ TEST_F(MainWindowTest, FirstStartOnlyParametersGiveWayToTheLastJob)
     main->parameters = samples;
     main->parametersAtFirstStartOnly = true;
     main->startUp();
-    EXPECT_EQ(CURRENTJOB->TEMPLATE().NUMACROSS, 2);
-    EXPECT_EQ(CURRENTJOB->DATAINFO().LABELCOUNT(), 5);
+    EXPECT_EQ(CURRENTJOB()->TEMPLATE().NUMACROSS, 2);
+    EXPECT_EQ(CURRENTJOB()->DATAINFO().LABELCOUNT(), 5);
 
     // A later start with a last job: the job is reopened and stays.
     const QString job = saveSampleJob(this, tempPath("work.VNJ"), writeData(30));
@@ -861,15 +861,15 @@ TEST_F(MainWindowTest, FirstStartOnlyParametersGiveWayToTheLastJob)
     main->parametersAtFirstStartOnly = true;
     main->startUp();
     EXPECT_EQ(main->JOBFILENAME, job);
-    EXPECT_EQ(CURRENTJOB->TEMPLATE().NUMACROSS, 3);
-    EXPECT_EQ(CURRENTJOB->DATAINFO().LABELCOUNT(), 30);
+    EXPECT_EQ(CURRENTJOB()->TEMPLATE().NUMACROSS, 3);
+    EXPECT_EQ(CURRENTJOB()->DATAINFO().LABELCOUNT(), 30);
 
     // Without the switch the command line is opened on every start, as the user asked for it.
     makeWindows();
     main->parameters = samples;
     main->startUp();
     EXPECT_TRUE(main->JOBFILENAME.isEmpty());
-    EXPECT_EQ(CURRENTJOB->TEMPLATE().NUMACROSS, 2);
+    EXPECT_EQ(CURRENTJOB()->TEMPLATE().NUMACROSS, 2);
     EXPECT_TRUE(prompt.boxes.empty());
 }
 
@@ -891,11 +891,11 @@ TEST(VintorApplication, SetsNoDisplayName)
 TEST_F(MainWindowTest, AJobThatDoesNotLoadLeavesTheCurrentJob)
 {
     makeSheet(3, 4);
-    TJOB* before = CURRENTJOB;
+    TJOB* before = CURRENTJOB();
     writeFileBytes(tempPath("broken.VNJ"), "not a job");
     EXPECT_FALSE(OPENJOBFILE(tempPath("broken.VNJ")));
-    EXPECT_EQ(CURRENTJOB, before);
-    EXPECT_TRUE(CURRENTJOB->TEMPLATEEXISTS());
+    EXPECT_EQ(CURRENTJOB(), before);
+    EXPECT_TRUE(CURRENTJOB()->TEMPLATEEXISTS());
     EXPECT_TRUE(main->JOBFILENAME.isEmpty());
     EXPECT_FALSE(prompt.boxes.empty()); // the load reports its own failure
 }

@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(States, MenuRuleTest,
                 static_cast<MenuRuleTest&>(t).makeSheet();
                 fillReopenLists(m);
                 m.SETJOBFILENAME(QStringLiteral("/jobs/Shop.VNJ"));
-                CURRENTJOB->DATAINFO().FULLFILENAME = QStringLiteral("/data/Addresses.txt");
+                CURRENTJOB()->DATAINFO().FULLFILENAME = QStringLiteral("/data/Addresses.txt");
             },
             alwaysOn + withTemplate
                 + QStringList { "REOPENJOB", "REOPENTEMPLATE", "REOPENDATA", "Savejob",
@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(States, MenuRuleTest,
             alwaysOn + QStringList { "REOPENJOB", "REOPENTEMPLATE" } },
         RuleCase { "Close follows the data file name alone",
             [](MenusTest&, TFormMAIN&) {
-                CURRENTJOB->DATAINFO().FULLFILENAME = QStringLiteral("/data/Addresses.txt");
+                CURRENTJOB()->DATAINFO().FULLFILENAME = QStringLiteral("/data/Addresses.txt");
             },
             alwaysOn + QStringList { "CLOSEDATA" } },
         RuleCase { "a job file name without a template",
@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(States, MenuRuleTest,
                 static_cast<MenuRuleTest&>(t).makeSheet();
                 fillReopenLists(m);
                 m.SETJOBFILENAME(QStringLiteral("/jobs/Shop.VNJ"));
-                CURRENTJOB->DATAINFO().FULLFILENAME = QStringLiteral("/data/Addresses.txt");
+                CURRENTJOB()->DATAINFO().FULLFILENAME = QStringLiteral("/data/Addresses.txt");
                 m.splashClosed();
                 m.isPrinting = [] { return true; };
             },
@@ -353,9 +353,9 @@ protected:
 TEST_F(WizardTest, CancelAtTheSaveQuestionKeepsTheJobForTheLaterSteps)
 {
     makeSheet();
-    CURRENTJOB->setALTERED(true);
+    CURRENTJOB()->setALTERED(true);
     main->SETJOBFILENAME(tempPath("Shop.VNJ"));
-    TJOB* job = CURRENTJOB;
+    TJOB* job = CURRENTJOB();
     prompt.answers = { Prompt::Button::Cancel };
     files = { QString(), sampleData }; // no template, then the data
     script(true);
@@ -363,28 +363,28 @@ TEST_F(WizardTest, CancelAtTheSaveQuestionKeepsTheJobForTheLaterSteps)
     runWizard();
     EXPECT_EQ(prompt.texts(), QStringList({ "Save current job first?" }));
     EXPECT_EQ(shown, everyStep);
-    EXPECT_EQ(CURRENTJOB, job);
+    EXPECT_EQ(CURRENTJOB(), job);
     EXPECT_EQ(main->JOBFILENAME, tempPath("Shop.VNJ"));
-    EXPECT_EQ(CURRENTJOB->TEMPLATE().NUMACROSS, 2);
+    EXPECT_EQ(CURRENTJOB()->TEMPLATE().NUMACROSS, 2);
     // The data and format steps acted on the kept job.
-    EXPECT_EQ(CURRENTJOB->DATAINFO().FULLFILENAME, sampleData);
-    EXPECT_EQ(CURRENTJOB->JOBINFO().MUBORDERLEFT, 7000);
+    EXPECT_EQ(CURRENTJOB()->DATAINFO().FULLFILENAME, sampleData);
+    EXPECT_EQ(CURRENTJOB()->JOBINFO().MUBORDERLEFT, 7000);
 }
 
 TEST_F(WizardTest, CancellingEveryDialogLeavesAnEmptyJobAndStillShowsTheFormat)
 {
     makeSheet();
-    CURRENTJOB->DATAINFO().FULLFILENAME = tempPath("gone.txt");
-    CURRENTJOB->setALTERED(true);
+    CURRENTJOB()->DATAINFO().FULLFILENAME = tempPath("gone.txt");
+    CURRENTJOB()->setALTERED(true);
     prompt.answers = { Prompt::Button::No };
     script(false);
 
     runWizard();
     EXPECT_EQ(prompt.texts(), QStringList({ "Save current job first?" }));
     EXPECT_EQ(shown, everyStep);
-    EXPECT_FALSE(CURRENTJOB->TEMPLATEEXISTS());
-    EXPECT_FALSE(CURRENTJOB->DATAEXISTS());
-    EXPECT_FALSE(CURRENTJOB->ALTERED());
+    EXPECT_FALSE(CURRENTJOB()->TEMPLATEEXISTS());
+    EXPECT_FALSE(CURRENTJOB()->DATAEXISTS());
+    EXPECT_FALSE(CURRENTJOB()->ALTERED());
     EXPECT_TRUE(main->JOBFILENAME.isEmpty());
 }
 
@@ -398,9 +398,9 @@ TEST_F(WizardTest, AFailedTemplateLoadEndsOnlyItsStep)
     runWizard();
     EXPECT_EQ(shown, everyStep);
     EXPECT_FALSE(prompt.boxes.empty()); // the load failure was reported
-    EXPECT_FALSE(CURRENTJOB->TEMPLATEEXISTS());
-    EXPECT_EQ(CURRENTJOB->DATAINFO().FULLFILENAME, sampleData);
-    EXPECT_EQ(CURRENTJOB->JOBINFO().MUBORDERLEFT, 7000);
+    EXPECT_FALSE(CURRENTJOB()->TEMPLATEEXISTS());
+    EXPECT_EQ(CURRENTJOB()->DATAINFO().FULLFILENAME, sampleData);
+    EXPECT_EQ(CURRENTJOB()->JOBINFO().MUBORDERLEFT, 7000);
 }
 
 TEST_F(WizardTest, AFullRunGivesTheJobThatTheMenusGive)
@@ -409,14 +409,14 @@ TEST_F(WizardTest, AFullRunGivesTheJobThatTheMenusGive)
     script(true);
     runWizard();
     EXPECT_EQ(shown, everyStep);
-    ASSERT_TRUE(CURRENTJOB->TEMPLATEEXISTS());
-    EXPECT_EQ(CURRENTJOB->TEMPLATE().NUMACROSS, 3);
-    EXPECT_EQ(CURRENTJOB->DATAINFO().FULLFILENAME, sampleData);
-    EXPECT_GT(CURRENTJOB->DATAINFO().LABELCOUNT(), 0);
-    EXPECT_EQ(CURRENTJOB->JOBINFO().MUBORDERLEFT, 7000);
-    const bool wizardAltered = CURRENTJOB->ALTERED();
+    ASSERT_TRUE(CURRENTJOB()->TEMPLATEEXISTS());
+    EXPECT_EQ(CURRENTJOB()->TEMPLATE().NUMACROSS, 3);
+    EXPECT_EQ(CURRENTJOB()->DATAINFO().FULLFILENAME, sampleData);
+    EXPECT_GT(CURRENTJOB()->DATAINFO().LABELCOUNT(), 0);
+    EXPECT_EQ(CURRENTJOB()->JOBINFO().MUBORDERLEFT, 7000);
+    const bool wizardAltered = CURRENTJOB()->ALTERED();
     const QImage wizardSheet = main->ImagePAPER->bitmap();
-    ASSERT_TRUE(CURRENTJOB->SAVETOFILE(tempPath("wizard.VNJ")));
+    ASSERT_TRUE(CURRENTJOB()->SAVETOFILE(tempPath("wizard.VNJ")));
 
     // The same four commands from the menus.
     shown.clear();
@@ -426,9 +426,9 @@ TEST_F(WizardTest, AFullRunGivesTheJobThatTheMenusGive)
     choose(main->Data1, main->OPENDATA);
     choose(main->File1, main->FORMATLABELS);
     EXPECT_EQ(shown, everyStep);
-    EXPECT_EQ(CURRENTJOB->ALTERED(), wizardAltered);
+    EXPECT_EQ(CURRENTJOB()->ALTERED(), wizardAltered);
     EXPECT_TRUE(main->ImagePAPER->bitmap() == wizardSheet);
-    ASSERT_TRUE(CURRENTJOB->SAVETOFILE(tempPath("menus.VNJ")));
+    ASSERT_TRUE(CURRENTJOB()->SAVETOFILE(tempPath("menus.VNJ")));
     EXPECT_EQ(readFileBytes(tempPath("menus.VNJ")), readFileBytes(tempPath("wizard.VNJ")));
 }
 }

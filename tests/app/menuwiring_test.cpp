@@ -153,7 +153,7 @@ TEST_F(MenuWiringTest, NewTemplateMakesThePaperAndRedraws)
 {
     makeSheet();
     auto& form = window<TFormNEWPAPER>("FormNEWPAPER");
-    const TTEMPLATE* before = &CURRENTJOB->TEMPLATE();
+    const TTEMPLATE* before = &CURRENTJOB()->TEMPLATE();
 
     markPreview();
     modalRun() = scripted([&form](QDialog& d) {
@@ -161,9 +161,9 @@ TEST_F(MenuWiringTest, NewTemplateMakesThePaperAndRedraws)
         form.CancelBtnClick();
     });
     ASSERT_TRUE(choose(main->Template1, "NEWTEMPLATE"));
-    EXPECT_EQ(&CURRENTJOB->TEMPLATE(), before);
-    EXPECT_EQ(CURRENTJOB->TEMPLATE().NUMACROSS, 2);
-    EXPECT_FALSE(CURRENTJOB->ALTERED());
+    EXPECT_EQ(&CURRENTJOB()->TEMPLATE(), before);
+    EXPECT_EQ(CURRENTJOB()->TEMPLATE().NUMACROSS, 2);
+    EXPECT_FALSE(CURRENTJOB()->ALTERED());
     EXPECT_TRUE(previewUntouched());
 
     modalRun() = scripted([&form](QDialog&) {
@@ -171,9 +171,9 @@ TEST_F(MenuWiringTest, NewTemplateMakesThePaperAndRedraws)
         form.OKBtnClick();
     });
     ASSERT_TRUE(choose(main->Template1, "NEWTEMPLATE"));
-    EXPECT_EQ(CURRENTJOB->TEMPLATE().PAPERMUWIDTH, 297000);
-    EXPECT_EQ(CURRENTJOB->TEMPLATE().PAPERMUHEIGHT, 210000);
-    EXPECT_TRUE(CURRENTJOB->ALTERED());
+    EXPECT_EQ(CURRENTJOB()->TEMPLATE().PAPERMUWIDTH, 297000);
+    EXPECT_EQ(CURRENTJOB()->TEMPLATE().PAPERMUHEIGHT, 210000);
+    EXPECT_TRUE(CURRENTJOB()->ALTERED());
     // Laid out again for the new paper, then drawn.
     const QImage& bitmap = main->ImagePAPER->bitmap();
     EXPECT_GT(bitmap.width(), bitmap.height());
@@ -198,8 +198,8 @@ TEST_F(MenuWiringTest, EditLayoutStoresIntoTheTemplateAndRedraws)
         form.CancelBtnClick();
     });
     ASSERT_TRUE(choose(main->Template1, "Editlayout1"));
-    EXPECT_EQ(CURRENTJOB->TEMPLATE().NUMACROSS, 2);
-    EXPECT_FALSE(CURRENTJOB->ALTERED());
+    EXPECT_EQ(CURRENTJOB()->TEMPLATE().NUMACROSS, 2);
+    EXPECT_FALSE(CURRENTJOB()->ALTERED());
     EXPECT_TRUE(previewUntouched());
 
     modalRun() = scripted([&](QDialog&) {
@@ -207,13 +207,13 @@ TEST_F(MenuWiringTest, EditLayoutStoresIntoTheTemplateAndRedraws)
         form.OKBtnClick();
     });
     ASSERT_TRUE(choose(main->Template1, "Editlayout1"));
-    const TTEMPLATE& t = CURRENTJOB->TEMPLATE();
+    const TTEMPLATE& t = CURRENTJOB()->TEMPLATE();
     EXPECT_EQ(t.NUMACROSS, 3);
     EXPECT_EQ(t.NUMDOWN, 4);
     EXPECT_EQ(t.MULABELWIDTH, 50000);
     EXPECT_EQ(t.MUHGAP, 2000);
     EXPECT_EQ(t.PAPERMUWIDTH, 210000);
-    EXPECT_TRUE(CURRENTJOB->ALTERED());
+    EXPECT_TRUE(CURRENTJOB()->ALTERED());
     EXPECT_TRUE(previewRedrawn());
 }
 
@@ -229,7 +229,7 @@ TEST_F(MenuWiringTest, ScaleSetsTheZoomAndLaysThePreviewOut)
         form.CancelBtnClick();
     });
     ASSERT_TRUE(choose(main->Options1, "Scale1"));
-    EXPECT_EQ(PREVIEWCONTEXT.FONTSCALE, 1.0);
+    EXPECT_EQ(PREVIEWCONTEXT().FONTSCALE, 1.0);
     EXPECT_TRUE(previewUntouched());
 
     modalRun() = scripted([&form](QDialog&) {
@@ -237,12 +237,12 @@ TEST_F(MenuWiringTest, ScaleSetsTheZoomAndLaysThePreviewOut)
         form.OKBtnClick();
     });
     ASSERT_TRUE(choose(main->Options1, "Scale1"));
-    EXPECT_DOUBLE_EQ(PREVIEWCONTEXT.FONTSCALE, 0.5);
+    EXPECT_DOUBLE_EQ(PREVIEWCONTEXT().FONTSCALE, 0.5);
     const QSize after = main->ImagePAPER->bitmap().size();
     EXPECT_NEAR(after.width(), before.width() / 2, 1);
     EXPECT_NEAR(after.height(), before.height() / 2, 1);
     EXPECT_TRUE(previewRedrawn());
-    EXPECT_FALSE(CURRENTJOB->ALTERED()); // the zoom is no part of the job
+    EXPECT_FALSE(CURRENTJOB()->ALTERED()); // the zoom is no part of the job
 }
 
 TEST_F(MenuWiringTest, SetUnitsChangesTheUnitOnlyOnOk)
@@ -265,7 +265,7 @@ TEST_F(MenuWiringTest, SetUnitsChangesTheUnitOnlyOnOk)
     ASSERT_TRUE(choose(main->Options1, "Setunits1"));
     EXPECT_EQ(globals().CURRENTUNITS, TUnits::Inches);
     // Nothing of the job or the sheet changes with the unit.
-    EXPECT_FALSE(CURRENTJOB->ALTERED());
+    EXPECT_FALSE(CURRENTJOB()->ALTERED());
     EXPECT_TRUE(previewUntouched());
 
     // The next dialog shows its lengths in the new unit.
@@ -281,7 +281,7 @@ TEST_F(MenuWiringTest, FormatLabelsStoresTheFormatAndRedraws)
 {
     makeSheet();
     auto& form = window<TFormFORMAT>("FormFORMAT");
-    const Micrometre leftBefore = CURRENTJOB->JOBINFO().MUBORDERLEFT;
+    const Micrometre leftBefore = CURRENTJOB()->JOBINFO().MUBORDERLEFT;
 
     markPreview();
     modalRun() = scripted([&form](QDialog& d) {
@@ -290,8 +290,8 @@ TEST_F(MenuWiringTest, FormatLabelsStoresTheFormatAndRedraws)
         form.reject();
     });
     ASSERT_TRUE(choose(main->File1, "FORMATLABELS"));
-    EXPECT_EQ(CURRENTJOB->JOBINFO().MUBORDERLEFT, leftBefore);
-    EXPECT_FALSE(CURRENTJOB->ALTERED());
+    EXPECT_EQ(CURRENTJOB()->JOBINFO().MUBORDERLEFT, leftBefore);
+    EXPECT_FALSE(CURRENTJOB()->ALTERED());
     EXPECT_TRUE(previewUntouched());
 
     modalRun() = scripted([&form](QDialog&) {
@@ -299,8 +299,8 @@ TEST_F(MenuWiringTest, FormatLabelsStoresTheFormatAndRedraws)
         form.ButtonOKClick();
     });
     ASSERT_TRUE(choose(main->File1, "FORMATLABELS"));
-    EXPECT_EQ(CURRENTJOB->JOBINFO().MUBORDERLEFT, 7000);
-    EXPECT_TRUE(CURRENTJOB->ALTERED());
+    EXPECT_EQ(CURRENTJOB()->JOBINFO().MUBORDERLEFT, 7000);
+    EXPECT_TRUE(CURRENTJOB()->ALTERED());
     EXPECT_TRUE(previewRedrawn());
 }
 }

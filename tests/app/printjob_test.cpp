@@ -101,8 +101,8 @@ private:
         m_r.events << page;
         m_r.lastPage = m_canvas.drawing();
         m_canvas.clear();
-        if (FormMAIN)
-            m_r.dialogCopiesAtPages.push_back(FormMAIN->printCommands().printer().copyCount());
+        if (FormMAIN())
+            m_r.dialogCopiesAtPages.push_back(FormMAIN()->printCommands().printer().copyCount());
     }
     Recorded& m_r;
     RecordingCanvas m_canvas;
@@ -130,8 +130,8 @@ protected:
         const QString path = tempPath("data.txt");
         ASSERT_TRUE(writeFileBytes(path, text));
         ASSERT_TRUE(OPENDATAFILE(path));
-        CURRENTJOB->DATAINFO().STARTLABNUM = 1;
-        CURRENTJOB->DATAINFO().RepeatLabelNum = 1;
+        CURRENTJOB()->DATAINFO().STARTLABNUM = 1;
+        CURRENTJOB()->DATAINFO().RepeatLabelNum = 1;
     }
     void loadData(int records)
     {
@@ -233,7 +233,7 @@ TEST_F(PrintCommandTest, LinesWithoutRecordsOfferPageOneAndPrintAnEmptySheet)
 {
     makeSheet();
     loadText("\r\n\r\n\r\n");
-    ASSERT_EQ(CURRENTJOB->PAGECOUNT(), 0);
+    ASSERT_EQ(CURRENTJOB()->PAGECOUNT(), 0);
     ScopedModalRun run(answerPrint(0, 0, 1, false));
     main->PRINTJOBClick(main->findChild<QAction*>("PRINTJOB"));
     EXPECT_EQ(handedIn, (std::array<int, 4> { 1, 1, 1, 1 }));
@@ -245,7 +245,7 @@ TEST_F(PrintCommandTest, PageLimit)
     makeSheet();
     loadData(1);
     // Sheet n holds the record when it starts at label n.
-    CURRENTJOB->DATAINFO().STARTLABNUM = 65534;
+    CURRENTJOB()->DATAINFO().STARTLABNUM = 65534;
     ScopedModalRun run(scripted([this](QDialog& d) {
         auto& dialog = dynamic_cast<QPrintDialog&>(d);
         handedIn = { dialog.minPage(), dialog.maxPage(), dialog.printer()->fromPage(),
@@ -255,7 +255,7 @@ TEST_F(PrintCommandTest, PageLimit)
     EXPECT_EQ(handedIn, (std::array<int, 4> { 1, 65534, 1, 65534 }));
     EXPECT_TRUE(boxes().empty());
 
-    CURRENTJOB->DATAINFO().STARTLABNUM = 65535;
+    CURRENTJOB()->DATAINFO().STARTLABNUM = 65535;
     main->PRINTJOBClick(main->findChild<QAction*>("PRINTJOB"));
     const QString message = "Your job contains 65535 pages.\n\rWindows print routine "
                             "curently\n\rsupports a maximum of 65534 pages.";
@@ -272,8 +272,8 @@ TEST_F(PrintCommandTest, CloseRequestDuringTheSecondCopyDiscardsTheWholeDocument
 {
     makeSheet();
     loadData(5);
-    CURRENTJOB->setALTERED(false);
-    CURRENTJOB->TEMPLATE().ALTERED = false;
+    CURRENTJOB()->setALTERED(false);
+    CURRENTJOB()->TEMPLATE().ALTERED = false;
     prompt.answers = { Prompt::Button::Yes };
     recorded.afterNewPage = [this](int pages) {
         EXPECT_TRUE(main->printCommands().isPrinting());
@@ -306,7 +306,7 @@ TEST_F(PrintCommandTest, TemplatePrintNeedsNoDialog)
 {
     makeSheet();
     loadData(5);
-    CURRENTJOB->DATAINFO().STARTLABNUM = 3;
+    CURRENTJOB()->DATAINFO().STARTLABNUM = 3;
     main->printCommands().printer().setCopyCount(4);
     int dialogs = 0;
     ScopedModalRun run([&dialogs](QDialog&) { return ++dialogs, int(QDialog::Rejected); });
@@ -333,7 +333,7 @@ TEST_F(PrintCommandTest, APageThatFailsToDrawEndsThePrintAndDiscardsTheDocument)
     makeSheet();
     loadData(3);
     // A picture that exists but does not load: the renderer fails at the start of the page.
-    CURRENTJOB->DATAINFO().PicFileName = temp.path();
+    CURRENTJOB()->DATAINFO().PicFileName = temp.path();
     ScopedModalRun run(answerPrint(0, 0, 1, false));
     main->PRINTJOBClick(main->findChild<QAction*>("PRINTJOB"));
     // Nothing drawn on the failed page, and the document discarded.
@@ -343,7 +343,7 @@ TEST_F(PrintCommandTest, APageThatFailsToDrawEndsThePrintAndDiscardsTheDocument)
     EXPECT_FALSE(main->printCommands().isPrinting());
 
     // The next print begins as usual.
-    CURRENTJOB->DATAINFO().PicFileName.clear();
+    CURRENTJOB()->DATAINFO().PicFileName.clear();
     main->PRINTJOBClick(main->findChild<QAction*>("PRINTJOB"));
     EXPECT_EQ(recorded.events.mid(3), QStringList({ "begin", "1", "new", "2", "new", "3", "end" }));
 }
@@ -352,8 +352,8 @@ TEST_F(PrintCommandTest, ARefusedDocumentIsReportedAndLoggedAndChangesNothing)
 {
     makeSheet();
     loadData(2);
-    CURRENTJOB->setALTERED(false);
-    CURRENTJOB->TEMPLATE().ALTERED = false;
+    CURRENTJOB()->setALTERED(false);
+    CURRENTJOB()->TEMPLATE().ALTERED = false;
     recorded.endError = "The printer is stopped (paused).";
     ScopedModalRun run(answerPrint(0, 0, 1, false));
     main->PRINTJOBClick(main->findChild<QAction*>("PRINTJOB"));
@@ -363,8 +363,8 @@ TEST_F(PrintCommandTest, ARefusedDocumentIsReportedAndLoggedAndChangesNothing)
     EXPECT_TRUE(boxes()[0].text.contains(tempPath("out.pdf")));
     EXPECT_TRUE(boxes()[0].text.contains("The printer is stopped (paused)."));
     EXPECT_TRUE(logText().contains("Error[12]: Nothing was printed"));
-    EXPECT_FALSE(CURRENTJOB->ALTERED());
-    EXPECT_EQ(CURRENTJOB->DATAINFO().LABELCOUNT(), 2);
+    EXPECT_FALSE(CURRENTJOB()->ALTERED());
+    EXPECT_EQ(CURRENTJOB()->DATAINFO().LABELCOUNT(), 2);
 }
 
 TEST_F(PrintCommandTest, NotPrintingAfterBeginIsSaidAndThePagesGoOnRegardless)
@@ -412,10 +412,10 @@ TEST_P(PrinterSetup, OrientationGoesBackIntoTheTemplate)
 {
     const SetupCase& c = GetParam();
     makeSheet();
-    TTEMPLATE& t = CURRENTJOB->TEMPLATE();
+    TTEMPLATE& t = CURRENTJOB()->TEMPLATE();
     t.LANDSCAPE = c.landscapeBefore;
     t.ALTERED = c.templateOnlyChanged;
-    CURRENTJOB->setALTERED(false);
+    CURRENTJOB()->setALTERED(false);
     bool shownLandscape = false;
     ScopedModalRun run(scripted([&](QDialog& d) {
         auto& dialog = dynamic_cast<TPrinterSetupDialog&>(d);
@@ -425,10 +425,10 @@ TEST_P(PrinterSetup, OrientationGoesBackIntoTheTemplate)
     main->Setupprinter1Click();
     EXPECT_EQ(shownLandscape, c.landscapeBefore) << c.what;
     EXPECT_EQ(t.LANDSCAPE, c.landscapeAfter) << c.what;
-    EXPECT_EQ(CURRENTJOB->ALTERED(), c.jobChanged) << c.what;
+    EXPECT_EQ(CURRENTJOB()->ALTERED(), c.jobChanged) << c.what;
     // The template's own flag counts in the job's: after the command the job holds it too.
-    CURRENTJOB->TEMPLATE().ALTERED = false;
-    EXPECT_EQ(CURRENTJOB->ALTERED(), c.jobChanged) << c.what;
+    CURRENTJOB()->TEMPLATE().ALTERED = false;
+    EXPECT_EQ(CURRENTJOB()->ALTERED(), c.jobChanged) << c.what;
     // Nothing is laid out again: the paper keeps its width and height.
     EXPECT_EQ(t.PAPERMUWIDTH, 210000) << c.what;
     EXPECT_EQ(t.PAPERMUHEIGHT, 297000) << c.what;
@@ -527,7 +527,7 @@ TEST(PrintJobOptions, PagesOfTheDialogsChoice)
 TEST_F(PrintCommandTest, TemplatePrintDrawsEveryOutlineOverThePlaceholdersWithTheThinnestLine)
 {
     makeSheet();
-    TTEMPLATE& t = CURRENTJOB->TEMPLATE();
+    TTEMPLATE& t = CURRENTJOB()->TEMPLATE();
     t.NUMACROSS = 2;
     t.NUMDOWN = 2;
     t.MUVGAP = 0; // the labels touch

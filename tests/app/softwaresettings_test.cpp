@@ -56,7 +56,7 @@ protected:
     {
         windows.reset();
         softwareSwitches() = SoftwareSwitches();
-        PREVIEWCONTEXT = TDRAWCONTEXT();
+        PREVIEWCONTEXT() = TDRAWCONTEXT();
         globals().CURRENTUNITS = TUnits::Millimetres;
         makeWindows();
     }
@@ -110,7 +110,7 @@ protected:
     bool previewRedrawn() const { return main->ImagePAPER->bitmap().pixelColor(0, 0) != marker; }
     static bool chooseSettings()
     {
-        for (QAction* a : FormMAIN->Options1->actions())
+        for (QAction* a : FormMAIN()->Options1->actions())
             if (a->objectName() == QStringLiteral("Softwaresettings1") && a->isEnabled()) {
                 a->trigger();
                 return true;
@@ -252,8 +252,8 @@ TEST_F(SettingsTest, OkKeepsTheBoxesAndRedrawsThePreviewChangedOrNot)
     }
     EXPECT_TRUE(previewRedrawn());
     EXPECT_FALSE(softwareSwitches().showTemplate);
-    EXPECT_FALSE(PREVIEWCONTEXT.SHOWTEMPLATE);
-    EXPECT_TRUE(PREVIEWCONTEXT.SHOWLABELS);
+    EXPECT_FALSE(PREVIEWCONTEXT().SHOWTEMPLATE);
+    EXPECT_TRUE(PREVIEWCONTEXT().SHOWLABELS);
 
     main->ImagePAPER->bitmap().fill(marker);
     {
@@ -280,7 +280,7 @@ TEST_F(SettingsTest, FirstStartWithAnEmptyStoreAndTheFirstClose)
 {
     main->startUp();
     EXPECT_EQ(boxes(), std::vector<bool>(5, true));
-    EXPECT_DOUBLE_EQ(PREVIEWCONTEXT.FONTSCALE, 1.0);
+    EXPECT_DOUBLE_EQ(PREVIEWCONTEXT().FONTSCALE, 1.0);
     EXPECT_EQ(globals().CURRENTUNITS, TUnits::Millimetres);
     EXPECT_TRUE(main->LASTJOBFILENAME.isEmpty());
     EXPECT_TRUE(main->JOBFILENAME.isEmpty());
@@ -323,7 +323,7 @@ TEST_F(SettingsTest, FirstStartWithAnEmptyStoreAndTheFirstClose)
     start();
     main->startUp();
     EXPECT_TRUE(main->JOBFILENAME.isEmpty());
-    EXPECT_FALSE(CURRENTJOB->TEMPLATEEXISTS());
+    EXPECT_FALSE(CURRENTJOB()->TEMPLATEEXISTS());
     EXPECT_TRUE(prompt.boxes.empty());
 }
 
@@ -345,7 +345,7 @@ TEST_P(StoredSettings, AreRestoredAtStartUpOnlyWhenTheirSwitchSaysSo)
     loadAll();
     EXPECT_EQ(boxes(), c.boxes) << c.what;
     EXPECT_EQ(switches(), c.boxes) << c.what;
-    EXPECT_DOUBLE_EQ(PREVIEWCONTEXT.FONTSCALE, c.zoom) << c.what;
+    EXPECT_DOUBLE_EQ(PREVIEWCONTEXT().FONTSCALE, c.zoom) << c.what;
     EXPECT_EQ(globals().CURRENTUNITS, c.unit) << c.what;
 }
 
@@ -376,7 +376,7 @@ TEST_F(SettingsTest, SaveSwitchesOffStillWriteEverySectionAtClose)
     WRITEREGSTRING(RegKeys::Settings, RegKeys::Units, "inches");
     loadAll();
     EXPECT_EQ(boxes(), std::vector<bool>({ false, false, false, true, true }));
-    PREVIEWCONTEXT.FONTSCALE = 2.0;
+    PREVIEWCONTEXT().FONTSCALE = 2.0;
     ASSERT_TRUE(closeProgram());
     EXPECT_EQ(stored(RegKeys::Settings, RegKeys::SaveSettings), "False");
     EXPECT_EQ(stored(RegKeys::Settings, RegKeys::MainScale), "2");
@@ -441,12 +441,12 @@ TEST_F(SettingsTest, ZoomIsWrittenWithAPointWhateverTheLocale)
 {
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    PREVIEWCONTEXT.FONTSCALE = 1.5;
+    PREVIEWCONTEXT().FONTSCALE = 1.5;
     FNSAVESETTINGS();
     EXPECT_EQ(stored(RegKeys::Settings, RegKeys::MainScale), "1.5");
-    PREVIEWCONTEXT.FONTSCALE = 1.0;
+    PREVIEWCONTEXT().FONTSCALE = 1.0;
     FNLOADSETTINGS();
-    EXPECT_DOUBLE_EQ(PREVIEWCONTEXT.FONTSCALE, 1.5);
+    EXPECT_DOUBLE_EQ(PREVIEWCONTEXT().FONTSCALE, 1.5);
     QLocale::setDefault(before);
 }
 
@@ -690,7 +690,7 @@ TEST_F(FileHistoryTest, SaveFileInfoOffReadsNeitherListsNorTheLastJob)
     main->startUp();
     EXPECT_TRUE(main->reopenJobs.isEmpty());
     EXPECT_TRUE(main->JOBFILENAME.isEmpty());
-    EXPECT_FALSE(CURRENTJOB->TEMPLATEEXISTS());
+    EXPECT_FALSE(CURRENTJOB()->TEMPLATEEXISTS());
 }
 
 TEST_F(FileHistoryTest, TheLastJobIsOpenedAgainAtTheNextStart)
@@ -705,8 +705,8 @@ TEST_F(FileHistoryTest, TheLastJobIsOpenedAgainAtTheNextStart)
     start();
     main->startUp();
     EXPECT_EQ(main->JOBFILENAME, second);
-    EXPECT_TRUE(CURRENTJOB->TEMPLATEEXISTS());
-    EXPECT_EQ(CURRENTJOB->TEMPLATE().NUMACROSS, 3);
+    EXPECT_TRUE(CURRENTJOB()->TEMPLATEEXISTS());
+    EXPECT_EQ(CURRENTJOB()->TEMPLATE().NUMACROSS, 3);
     EXPECT_EQ(main->reopenJobs.paths(), QStringList({ first }));
     EXPECT_TRUE(prompt.boxes.empty());
 

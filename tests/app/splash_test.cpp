@@ -19,7 +19,7 @@ class SplashTest : public WindowTest, public ::testing::WithParamInterface<bool>
 TEST_P(SplashTest, AboutIsEnabledOnlyAfterBothTimers)
 {
     const bool mainFirst = GetParam();
-    TFormMAIN& main = *FormMAIN;
+    TFormMAIN& main = *FormMAIN();
     TFormABOUT about(Program::Vintor);
     about.setObjectName("FormABOUT");
     about.show();

@@ -4,6 +4,7 @@
 #include "canvas.h"
 #include "programvalues.h"
 #include "testsupport.h"
+#include "windowtest.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -105,7 +106,7 @@ QStringList spoolDocumentsIn(const QString& folder)
     return QDir(folder).entryList({ ".vintor-print-*" }, QDir::Files | QDir::Hidden | QDir::System);
 }
 
-class SpoolTest : public EngineTest {
+class SpoolTest : public ProgramTest {
 protected:
     QString logText() { return QString::fromUtf8(readFileBytes(programFolder() + "ERRFILE.TXT")); }
     QStringList filesIn(const QString& folder)
@@ -135,7 +136,7 @@ protected:
         if (!m_oldTmp.isNull())
             qputenv("TMPDIR", m_oldTmp);
         cupsSetServer(nullptr);
-        EngineTest::TearDown();
+        ProgramTest::TearDown();
     }
     void useTemporaryFolder(const QString& folder)
     {

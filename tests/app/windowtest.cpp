@@ -1,26 +1,10 @@
 #include "windowtest.h"
 
-#include "currentprinter.h"
-#include "dialogsupport.h"
-#include "drawcontext.h"
 #include "job.h"
-#include "programvalues.h"
-#include "softwaresettings.h"
-#include "spool.h"
 
-void resetProgramState()
+std::unique_ptr<EngineScope> ProgramTest::makeContext()
 {
-    // The spool, as the program opens documents; kept from before any test put in its own.
-    static const OpenPrintDocument spool = openPrintDocument();
-    openPrintDocument() = spool;
-    modalRun() = nullptr;
-    softwareSwitches() = SoftwareSwitches();
-    PREVIEWCONTEXT = TDRAWCONTEXT();
-    setCurrentPrinterName(QString());
-    setCurrentPrinterOrientation(QPageLayout::Portrait);
-    globals().PRINTABORT = false;
-    globals().CURRENTUNITS = TUnits::Millimetres;
-    globals().screenPixelsPerInch = 96;
+    return std::make_unique<ProgramContext>();
 }
 
 void makeSheet(TJOB& job, const SheetShape& shape)
@@ -41,8 +25,7 @@ void makeSheet(TJOB& job, const SheetShape& shape)
 
 void WindowTest::SetUp()
 {
-    EngineTest::SetUp();
-    resetProgramState();
+    ProgramTest::SetUp();
     beforeWindows();
     if (IsSkipped() || HasFatalFailure())
         return;
@@ -53,19 +36,18 @@ void WindowTest::TearDown()
 {
     windows.reset();
     main = nullptr;
-    resetProgramState();
-    EngineTest::TearDown();
+    ProgramTest::TearDown();
 }
 
 void WindowTest::makeWindows()
 {
     windows.reset();
     windows = std::make_unique<ProgramWindows>();
-    main = FormMAIN;
+    main = FormMAIN();
 }
 
 void WindowTest::makeSheet(const SheetShape& shape)
 {
-    ::makeSheet(*CURRENTJOB, shape);
+    ::makeSheet(*CURRENTJOB(), shape);
     main->SIZEPAPER();
 }

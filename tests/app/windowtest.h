@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mainwindow.h"
+#include "programcontext.h"
 #include "windows.h"
 
 #include "testsupport.h"
@@ -9,11 +10,6 @@
 #include <memory>
 
 class TJOB;
-
-// Puts every program-wide value that the windows read or change back as at program start: the one
-// list of them. EngineTest swaps the settings store and the prompt and makes globals() afresh
-// (program folder, clock) around each test; everything else the program keeps once is here.
-void resetProgramState();
 
 // A sheet of test labels on A4.
 struct SheetShape {
@@ -27,9 +23,16 @@ struct SheetShape {
 };
 void makeSheet(TJOB& job, const SheetShape& shape);
 
-// The program's windows over a fresh program-wide state, destroyed and the state put back after
-// the test.
-class WindowTest : public EngineTest {
+// A test over a fresh context of the whole labelling program (ProgramContext): every program-wide
+// value as at program start, none kept from the test before or left to the test after.
+class ProgramTest : public EngineTest {
+protected:
+    std::unique_ptr<EngineScope> makeContext() override;
+};
+
+// The program's windows over a fresh program-wide context, destroyed after the test and before
+// the context ends.
+class WindowTest : public ProgramTest {
 protected:
     void SetUp() override;
     void TearDown() override;

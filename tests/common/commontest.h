@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commoncontext.h"
 #include "links.h"
 #include "programversion.h"
 #include "testsupport.h"
@@ -9,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <vector>
 
 // An opener that records every address instead of starting a browser or mail program.
@@ -32,28 +32,30 @@ public:
     bool answer = true;
 };
 
-// Each test gets a recording prompt, a recording opener and Vintor's version, all put back after.
+// Each test gets fresh contexts of the common core and widgets, with a recording prompt, a
+// recording opener and Vintor's version; the contexts before are put back after.
 class CommonTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_oldPrompt = setPrompt(&prompt);
-        m_oldOpener = setLinkOpener(&opener);
-        m_oldVersion = programVersion();
+        m_oldCore = setCoreContext(&m_core);
+        m_oldCommon = setCommonContext(&m_common);
+        setPrompt(&prompt);
+        setLinkOpener(&opener);
         setProgramVersion(builtVersion(Program::Vintor));
     }
     void TearDown() override
     {
-        setPrompt(m_oldPrompt);
-        setLinkOpener(m_oldOpener);
-        setProgramVersion(m_oldVersion);
+        setCommonContext(m_oldCommon);
+        setCoreContext(m_oldCore);
     }
 
     RecordingPrompt prompt;
     RecordingOpener opener;
 
 private:
-    Prompt* m_oldPrompt = nullptr;
-    LinkOpener* m_oldOpener = nullptr;
-    std::optional<VersionNumbers> m_oldVersion;
+    CoreContext m_core;
+    CommonContext m_common;
+    CoreContext* m_oldCore = nullptr;
+    CommonContext* m_oldCommon = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "registry.h"
 
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -191,31 +192,30 @@ TEST_F(PrinterPage, ExtremeValuesSaturateAndImpossibleDevicesAreRefused)
 TEST_F(PrinterPage, PaperOfTheCurrentJob)
 {
     TDRAWCONTEXT c;
-    TJOB* before = CURRENTJOB;
-    CURRENTJOB = nullptr;
+    std::unique_ptr<TJOB> before = replaceCurrentJob(nullptr);
     EXPECT_FALSE(SETUPPRINTERPAGE(c, printer()));
     EXPECT_EQ(c.CANVAS, nullptr);
-    TJOB job;
-    job.MAKENEWTEMPLATE(a4Width, a4Height);
-    CURRENTJOB = &job;
+    auto job = std::make_unique<TJOB>();
+    job->MAKENEWTEMPLATE(a4Width, a4Height);
+    replaceCurrentJob(std::move(job));
     EXPECT_TRUE(SETUPPRINTERPAGE(c, printer()));
     EXPECT_EQ(c.MURIGHT, 210000 - 4234);
     EXPECT_DOUBLE_EQ(c.SCALEY, 7016.0 / 297000.0);
-    CURRENTJOB = before;
+    replaceCurrentJob(std::move(before));
 }
 
 TEST_F(PrinterPage, PreviewContextIsASeparateRecord)
 {
-    PREVIEWCONTEXT = TDRAWCONTEXT();
-    EXPECT_EQ(PREVIEWCONTEXT.FONTSCALE, 1.0);
-    PREVIEWCONTEXT.FONTSCALE = 0.75;
+    PREVIEWCONTEXT() = TDRAWCONTEXT();
+    EXPECT_EQ(PREVIEWCONTEXT().FONTSCALE, 1.0);
+    PREVIEWCONTEXT().FONTSCALE = 0.75;
     TDRAWCONTEXT printerContext;
     ASSERT_TRUE(SETUPPRINTERPAGE(printerContext, printer(), a4Width, a4Height));
     PRINTHOOK();
-    EXPECT_EQ(PREVIEWCONTEXT.FONTSCALE, 0.75);
-    EXPECT_FALSE(PREVIEWCONTEXT.TOPRINTER);
-    EXPECT_EQ(PREVIEWCONTEXT.CANVAS, nullptr);
-    PREVIEWCONTEXT = TDRAWCONTEXT();
+    EXPECT_EQ(PREVIEWCONTEXT().FONTSCALE, 0.75);
+    EXPECT_FALSE(PREVIEWCONTEXT().TOPRINTER);
+    EXPECT_EQ(PREVIEWCONTEXT().CANVAS, nullptr);
+    PREVIEWCONTEXT() = TDRAWCONTEXT();
 }
 
 }

@@ -194,10 +194,10 @@ protected:
         const QString path = tempPath("data.txt");
         ASSERT_TRUE(writeFileBytes(path, text));
         ASSERT_TRUE(OPENDATAFILE(path));
-        CURRENTJOB->DATAINFO().STARTLABNUM = 1;
-        CURRENTJOB->DATAINFO().RepeatLabelNum = 1;
-        CURRENTJOB->setALTERED(false);
-        CURRENTJOB->TEMPLATE().ALTERED = false;
+        CURRENTJOB()->DATAINFO().STARTLABNUM = 1;
+        CURRENTJOB()->DATAINFO().RepeatLabelNum = 1;
+        CURRENTJOB()->setALTERED(false);
+        CURRENTJOB()->TEMPLATE().ALTERED = false;
     }
     // Answers the print dialog with the printer (a queue, or "file:" and a path), the pages (0:
     // all), the copies and the collation; before is run just before the answer.
@@ -344,8 +344,8 @@ TEST_F(RealQueueTest, AStoppedQueueIsReportedAsFailed)
     EXPECT_TRUE(logText().contains("Error[12]: Nothing was printed on \"" + queue + "\""));
     EXPECT_EQ(jobCount(queue, CUPS_WHICHJOBS_ALL), jobsBefore);
     EXPECT_TRUE(spoolLeftovers().isEmpty());
-    EXPECT_EQ(CURRENTJOB->DATAINFO().LABELCOUNT(), 3);
-    EXPECT_FALSE(CURRENTJOB->ALTERED());
+    EXPECT_EQ(CURRENTJOB()->DATAINFO().LABELCOUNT(), 3);
+    EXPECT_FALSE(CURRENTJOB()->ALTERED());
 }
 
 TEST_F(RealQueueTest, AQueueRemovedAfterTheDialogIsReportedAsFailed)
@@ -564,7 +564,7 @@ protected:
             main->Setupprinter1Click();
         } else if (words[0] == "opened") {
             // A template opened from a file brings its own orientation.
-            CURRENTJOB->TEMPLATE().SETLANDSCAPE(words[1] == "landscape");
+            CURRENTJOB()->TEMPLATE().SETLANDSCAPE(words[1] == "landscape");
         } else if (words[0] == "template") {
             main->PRINTJOBClick(main->findChild<QAction*>("PRINTTEMPLATE"));
         } else if (words[0] == "calibration") {
@@ -810,9 +810,9 @@ TEST_F(RealQueueTest, TwoSidedAndPagesPerSheetGoToTheQueueAsJobOptions)
 // both Ghostscript and poppler: every edge of every outline is there.
 TEST_F(RealQueueTest, TemplatePrintKeepsEveryOutlineWhenRasterised)
 {
-    ASSERT_TRUE(CURRENTJOB->LOADTEMPLATEFROMFILE(VINTOR_EXAMPLES "/A4-3x7.VNT"));
+    ASSERT_TRUE(CURRENTJOB()->LOADTEMPLATEFROMFILE(VINTOR_EXAMPLES "/A4-3x7.VNT"));
     main->SIZEPAPER();
-    const TTEMPLATE& t = CURRENTJOB->TEMPLATE();
+    const TTEMPLATE& t = CURRENTJOB()->TEMPLATE();
     main->PRINTJOBClick(main->findChild<QAction*>("PRINTTEMPLATE"));
     EXPECT_TRUE(prompt.boxes.empty()) << prompt.texts().join("|").toStdString();
     const QStringList out = waitForOutput(1);

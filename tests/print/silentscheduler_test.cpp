@@ -76,7 +76,7 @@ public:
     void makeWindows() override
     {
         WindowTest::makeWindows();
-        CURRENTJOB->MAKENEWTEMPLATE(210000, 297000);
+        CURRENTJOB()->MAKENEWTEMPLATE(210000, 297000);
         main->SIZEPAPER();
     }
     void TearDown() override

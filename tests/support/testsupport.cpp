@@ -47,11 +47,11 @@ QStringList RecordingPrompt::texts() const
 void EngineTest::SetUp()
 {
     ASSERT_TRUE(temp.isValid());
+    m_context = makeContext();
     auto store = std::make_unique<MemorySettingsStore>();
     m_store = store.get();
-    m_oldStore = setSettingsStore(std::move(store));
-    m_oldPrompt = setPrompt(&prompt);
-    globals() = ProgramValues();
+    setSettingsStore(std::move(store));
+    setPrompt(&prompt);
     setStartupValues("Vintor");
     QDir().mkpath(temp.path() + "/program");
     globals().programFolder = temp.path() + "/program/";
@@ -61,11 +61,11 @@ void EngineTest::SetUp()
 
 void EngineTest::TearDown()
 {
-    setPrompt(m_oldPrompt);
-    setSettingsStore(std::move(m_oldStore));
     m_store = nullptr;
-    globals() = ProgramValues();
+    m_context.reset();
 }
+
+std::unique_ptr<EngineScope> EngineTest::makeContext() { return std::make_unique<EngineScope>(); }
 
 QString EngineTest::useIniStore()
 {

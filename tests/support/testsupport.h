@@ -1,5 +1,6 @@
 #pragma once
 
+#include "enginecontext.h"
 #include "printers.h"
 #include "prompt.h"
 #include "settingsstore.h"
@@ -34,12 +35,16 @@ public:
     QStringList texts() const;
 };
 
-// Base fixture: a fresh in-memory settings store, a recording prompt, a temporary program folder
-// and a fixed clock (2026-03-14 15:09:26 local time), all put back after the test.
+// Base fixture: every program-wide value fresh (a new context made current for the test, and the
+// one before put back after it), with an in-memory settings store, a recording prompt, a temporary
+// program folder and a fixed clock (2026-03-14 15:09:26 local time).
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The context of the test: the engine's and the common core's here; the labelling program's
+    // tests make the program's whole context.
+    virtual std::unique_ptr<EngineScope> makeContext();
 
     MemorySettingsStore& store() { return *m_store; }
     // Replaces the in-memory store by an INI file in the temporary folder.
@@ -52,9 +57,8 @@ protected:
     QDateTime fixedNow;
 
 private:
+    std::unique_ptr<EngineScope> m_context;
     MemorySettingsStore* m_store = nullptr;
-    Prompt* m_oldPrompt = nullptr;
-    std::unique_ptr<SettingsStore> m_oldStore;
 };
 
 // Path of a file under tests/data.
