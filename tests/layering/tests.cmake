@@ -43,3 +43,13 @@ vintor_include_probe(app_files_no_window vintor_app_files app_files_window.cpp
                      MISSING mainwindow.h)
 vintor_include_probe(app_window_no_startup vintor_app_window app_window_startup.cpp
                      MISSING startup.h)
+
+# The same order at link level, from the shared core to the labelling program's start-up.
+if(TARGET vintor_app)
+  set(layering_libraries vintor_common_core vintor_engine vintor_common vintor_app_program
+      vintor_app_settings vintor_app_printing vintor_app_dialogs vintor_app_files
+      vintor_app_window vintor_app)
+  list(TRANSFORM layering_libraries REPLACE "(.+)" "$<TARGET_FILE:\\1>")
+  add_test(NAME layering.symbols COMMAND ${layering_dir}/symbols.sh ${layering_libraries})
+  set_tests_properties(layering.symbols PROPERTIES SKIP_RETURN_CODE 77)
+endif()
