@@ -15,7 +15,6 @@
 class JobWindow;
 class PrintDocument;
 class QWidget;
-class TFormMAIN;
 struct PrintTarget;
 
 // The five switches of the software settings (softwaresettings.h).
@@ -54,8 +53,6 @@ using OpenPrintDocument = std::function<std::unique_ptr<PrintDocument>(const Pri
 
 // The labelling program's own program-wide values, for one run or one test.
 struct AppContext {
-    // FormMAIN(), while the main window exists; not owned.
-    TFormMAIN* mainWindow = nullptr;
     // jobWindow(); not owned.
     JobWindow* jobWindow = nullptr;
     // modalRun(); empty: each dialog's own exec().

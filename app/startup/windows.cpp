@@ -28,6 +28,7 @@ ProgramWindows::ProgramWindows()
     // The main window sets the program-wide values (the default paper among them) that the new
     // paper dialog starts from, so it comes first.
     m_forms.main = add(std::make_unique<TFormMAIN>());
+    setProgramForms(m_forms);
     m_forms.newPaper = add(std::make_unique<TFormNEWPAPER>());
     m_forms.scale = add(std::make_unique<TFormSCALE>(TFormMAIN::MINSCALE, TFormMAIN::MAXSCALE));
     m_forms.layout = add(std::make_unique<TFormLAYOUT>());

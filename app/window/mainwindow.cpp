@@ -7,7 +7,6 @@
 #include "filecommands.h"
 #include "namingprompt.h"
 #include "printjob.h"
-#include "programcontext.h"
 #include "programforms.h"
 #include "shellopen.h"
 #include "softwaresettings.h"
@@ -32,11 +31,10 @@ namespace {
 constexpr int splashTimerMs = 500;
 }
 
-TFormMAIN* FormMAIN() { return appContext().mainWindow; }
+TFormMAIN* FormMAIN() { return programForms().main; }
 
 TFormMAIN::TFormMAIN()
 {
-    appContext().mainWindow = this;
     setJobWindow(this);
     setObjectName(QStringLiteral("FormMAIN"));
     setWindowTitle(QStringLiteral("Vintor"));
@@ -72,8 +70,6 @@ TFormMAIN::~TFormMAIN()
 {
     FormDestroy();
     clearJobWindow(this);
-    if (appContext().mainWindow == this)
-        appContext().mainWindow = nullptr;
 }
 
 void TFormMAIN::FormCreate()

@@ -289,6 +289,6 @@ private:
     std::unique_ptr<PrintCommands> m_printCommands;
 };
 
-// The main window while it exists (null before and after), for the program's list of windows, the
-// settings of its placement and file history, and the print commands.
+// The main window of the program's windows (programForms().main) from its making to the end of
+// the windows, for the settings of its placement and file history and for the start-up.
 TFormMAIN* FormMAIN();

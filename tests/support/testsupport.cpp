@@ -48,9 +48,9 @@ void EngineTest::SetUp()
 {
     ASSERT_TRUE(temp.isValid());
     m_context = makeContext();
-    auto store = std::make_unique<MemorySettingsStore>();
-    m_store = store.get();
-    setSettingsStore(std::move(store));
+    // A fresh context starts with an in-memory store of its own.
+    m_store = dynamic_cast<MemorySettingsStore*>(&settingsStore());
+    ASSERT_TRUE(m_store);
     setPrompt(&prompt);
     setStartupValues("Vintor");
     QDir().mkpath(temp.path() + "/program");
