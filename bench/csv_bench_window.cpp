@@ -12,7 +12,8 @@
 #include "filedialogs.h"
 #include "formmain.h"
 #include "formselectfields.h"
-#include "memotext.h"
+#include "labelmemo.h"
+#include "memotextwriter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

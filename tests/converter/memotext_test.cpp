@@ -1,7 +1,8 @@
 #include "conversion.h"
 #include "converterfixture.h"
 #include "csvtable.h"
-#include "memotext.h"
+#include "labelmemo.h"
+#include "memotextwriter.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -6,7 +6,8 @@
 #include "filedialogs.h"
 #include "forminstructions.h"
 #include "formselectfields.h"
-#include "memotext.h"
+#include "labelmemo.h"
+#include "memotextwriter.h"
 #include "optionfile.h"
 #include "prompt.h"
 

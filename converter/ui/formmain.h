@@ -1,6 +1,6 @@
 #pragma once
 
-#include "memotext.h" // LabelMemo: the memo
+#include "labelmemo.h"
 
 #include <QMainWindow>
 

@@ -1,0 +1,147 @@
+#include "labelmemo.h"
+#include "memotextwriter.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <climits>
+
+LabelMemo::LabelMemo(QWidget* parent)
+    : QWidget(parent)
+    , m_stack(new QStackedLayout(this))
+    , m_view(new LabelTextView(this))
+    , m_editor(new QPlainTextEdit(this))
+{
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_editor->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_stack->addWidget(m_view);
+    m_stack->addWidget(m_editor);
+    m_stack->setCurrentWidget(m_view);
+    setFocusProxy(m_view);
+}
+
+void LabelMemo::clear()
+{
+    m_view->setText(nullptr);
+    setMemoText(m_editor, QString());
+    m_stack->setCurrentWidget(m_view);
+    setFocusProxy(m_view);
+}
+
+void LabelMemo::showLabelText(std::shared_ptr<const LabelText> text)
+{
+    const bool hadFocus = hasFocus();
+    clear();
+    m_view->setText(std::move(text));
+    if (hadFocus)
+        m_view->setFocus();
+}
+
+void LabelMemo::setPlainText(const QString& text)
+{
+    m_view->setText(nullptr);
+    setMemoText(m_editor, text);
+    m_stack->setCurrentWidget(m_editor);
+    setFocusProxy(m_editor);
+}
+
+bool LabelMemo::isEditing() const { return m_stack->currentWidget() == m_editor; }
+
+bool LabelMemo::isEmpty() const
+{
+    if (isEditing())
+        return m_editor->document()->isEmpty();
+    const LabelText* text = m_view->text();
+    return !text || (text->lineCount() == 1 && text->line(0).isEmpty());
+}
+
+void LabelMemo::forwardKey(QKeyEvent* event)
+{
+    // A key the child leaves comes back up to the memo; it goes no further down again.
+    if (m_forwarding) {
+        event->ignore();
+        return;
+    }
+    m_forwarding = true;
+    QCoreApplication::sendEvent(m_stack->currentWidget(), event);
+    m_forwarding = false;
+}
+
+void LabelMemo::keyPressEvent(QKeyEvent* event) { forwardKey(event); }
+
+void LabelMemo::keyReleaseEvent(QKeyEvent* event) { forwardKey(event); }
+
+QString LabelMemo::toPlainText() const
+{
+    if (isEditing())
+        return memoText(m_editor);
+    return m_view->text() ? m_view->text()->text() : QString();
+}
+
+QString LabelMemo::saveTo(const QString& path) const
+{
+    if (isEditing() || !m_view->text())
+        return saveLabelText(path, memoText(m_editor));
+    const LabelText* text = m_view->text();
+    return saveLabelText(path, [text](const std::function<void(QStringView)>& put) {
+        text->pieces([&put](QString& piece) { put(piece); });
+    });
+}
+
+namespace {
+
+// The editor's place of a line and column: its lines lie 64 to a paragraph (MemoTextWriter).
+int documentPosition(const QTextDocument* document, LabelTextView::Place place)
+{
+    const QTextBlock block = document->findBlockByNumber(int(place.line / memoLinesPerParagraph));
+    if (!block.isValid())
+        return document->characterCount() - 1;
+    const QString text = block.text();
+    qsizetype start = 0;
+    for (qsizetype skip = place.line % memoLinesPerParagraph; skip > 0; --skip) {
+        const qsizetype next = text.indexOf(QChar::LineSeparator, start);
+        if (next < 0)
+            break;
+        start = next + 1;
+    }
+    qsizetype end = text.indexOf(QChar::LineSeparator, start);
+    if (end < 0)
+        end = text.size();
+    return block.position() + int(start + std::min(place.column, end - start));
+}
+
+}
+
+void LabelMemo::startEditing()
+{
+    if (isEditing())
+        return;
+    const bool hadFocus = m_view->hasFocus();
+    const LabelTextView::Place anchor = m_view->anchor();
+    const LabelTextView::Place cursor = m_view->cursor();
+    const qsizetype top = m_view->firstVisibleLine();
+    {
+        MemoTextWriter writer(m_editor);
+        if (const LabelText* text = m_view->text())
+            text->pieces([&writer](QString& piece) { writer.append(piece); });
+    }
+    m_view->setText(nullptr);
+    QTextCursor place(m_editor->document());
+    place.setPosition(documentPosition(m_editor->document(), anchor));
+    place.setPosition(documentPosition(m_editor->document(), cursor), QTextCursor::KeepAnchor);
+    m_editor->setTextCursor(place);
+    m_stack->setCurrentWidget(m_editor);
+    setFocusProxy(m_editor);
+    m_editor->verticalScrollBar()->setValue(int(std::min<qsizetype>(top, INT_MAX)));
+    m_editor->ensureCursorVisible();
+    if (hadFocus)
+        m_editor->setFocus();
+}

@@ -1,0 +1,181 @@
+#include "memotextwriter.h"
+
+#include <QPlainTextDocumentLayout>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <vector>
+
+bool isDocumentBreak(char16_t c)
+{
+    return c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c == 0xFDD0
+        || c == 0xFDD1;
+}
+
+namespace {
+
+// A text document keeps its own line breaks as U+2028 and U+2029 and turns U+2029, U+FDD0 and
+// U+FDD1 of inserted text into paragraph breaks, so a field holding one of them would come back
+// as a line end. Such a character goes into the memo as this stand-in, whose character format
+// holds the character itself; memoText gives the character back.
+// Each stand-in's format is its own (a serial number), so that the stand-in always heads its own
+// fragment: text typed after it takes on its format and joins that fragment, but only the
+// fragment's first character is given back.
+constexpr int originalCharacter = QTextFormat::UserProperty + 1;
+constexpr int standInSerial = QTextFormat::UserProperty + 2;
+
+struct Kept {
+    qsizetype position;
+    char16_t character;
+};
+
+// Turns every line end of text into a line separator, and every 64th into a paragraph separator,
+// in place: a line end never grows, so the text's own buffer is reused. The characters a document
+// would take for its own breaks become stand-ins, listed in kept. lines and afterCr carry the count
+// and a CR at the very end over to the next piece.
+void toDocumentLineBreaks(QString& text, std::vector<Kept>& kept, int& lines, bool& afterCr)
+{
+    char16_t* const begin = reinterpret_cast<char16_t*>(text.data());
+    const char16_t* p = begin;
+    const char16_t* const end = begin + text.size();
+    char16_t* out = begin;
+    if (afterCr && p < end && *p == u'\n')
+        ++p;
+    afterCr = false;
+    while (p < end) {
+        const char16_t c = *p++;
+        if (c != u'\r' && c != u'\n') {
+            if (isDocumentBreak(c)) {
+                kept.push_back({ out - begin, c });
+                *out++ = memoStandIn;
+            } else {
+                *out++ = c;
+            }
+            continue;
+        }
+        if (c == u'\r') {
+            if (p == end)
+                afterCr = true;
+            else if (*p == u'\n')
+                ++p;
+        }
+        if (++lines == memoLinesPerParagraph) {
+            *out++ = QChar::ParagraphSeparator;
+            lines = 0;
+        } else {
+            *out++ = QChar::LineSeparator;
+        }
+    }
+    text.truncate(out - begin);
+}
+
+void insertWithStandIns(
+    QTextCursor& cursor, const QString& text, const std::vector<Kept>& kept, int& serial)
+{
+    // Always in the plain format: a piece after one that ended in a stand-in would otherwise take
+    // on the stand-in's format.
+    const QTextCharFormat plain;
+    if (kept.empty()) {
+        cursor.insertText(text, plain);
+        return;
+    }
+    qsizetype from = 0;
+    for (const Kept& k : kept) {
+        if (k.position > from)
+            cursor.insertText(text.mid(from, k.position - from), plain);
+        QTextCharFormat holding;
+        holding.setProperty(originalCharacter, int(k.character));
+        holding.setProperty(standInSerial, ++serial);
+        cursor.insertText(QString(QChar(memoStandIn)), holding);
+        from = k.position + 1;
+    }
+    if (from < text.size())
+        cursor.insertText(text.mid(from), plain);
+}
+
+// The document's own breaks as LF.
+void breaksToLineFeeds(QString& text)
+{
+    for (QChar& c : text)
+        if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u'\n';
+}
+
+}
+
+MemoTextWriter::MemoTextWriter(QPlainTextEdit* memo)
+    : m_memo(memo)
+    , m_document(new QTextDocument(memo))
+    , m_cursor(m_document)
+{
+    m_document->setDefaultFont(memo->font());
+    m_document->setUndoRedoEnabled(false);
+}
+
+MemoTextWriter::~MemoTextWriter() { finish(); }
+
+void MemoTextWriter::append(QString& piece)
+{
+    if (!m_document)
+        return;
+    std::vector<Kept> kept;
+    toDocumentLineBreaks(piece, kept, m_lines, m_afterCr);
+    insertWithStandIns(m_cursor, piece, kept, m_serial);
+}
+
+void MemoTextWriter::finish()
+{
+    if (!m_document)
+        return;
+    QTextDocument* const document = m_document;
+    m_document = nullptr;
+    m_cursor = QTextCursor();
+    // The layout comes after the text, so it takes in the whole text once instead of at every
+    // paragraph.
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+    document->setUndoRedoEnabled(true);
+    document->setModified(false);
+    // The memo's first document belongs to its text control, which frees it when replaced; the ones
+    // made here are the memo's children and are freed here.
+    QTextDocument* old = m_memo->document();
+    const bool ours = old && old->parent() == m_memo;
+    m_memo->setDocument(document);
+    if (ours)
+        delete old;
+}
+
+void setMemoText(QPlainTextEdit* memo, QString text)
+{
+    MemoTextWriter writer(memo);
+    writer.append(text);
+    text = QString();
+    writer.finish();
+}
+
+QString memoText(const QPlainTextEdit* memo)
+{
+    const QTextDocument* document = memo->document();
+    QString text = document->toRawText();
+    if (!text.contains(QChar(memoStandIn))) {
+        breaksToLineFeeds(text);
+        return text;
+    }
+    // Only the stand-in heading its fragment is given back: what was typed after it took on its
+    // format, but is the user's own text.
+    text.clear();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (block != document->begin())
+            text += u'\n';
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QString piece = fragment.text();
+            breaksToLineFeeds(piece);
+            const QVariant original = fragment.charFormat().property(originalCharacter);
+            if (original.isValid() && !piece.isEmpty() && piece[0] == memoStandIn)
+                piece[0] = QChar(char16_t(original.toInt()));
+            text += piece;
+        }
+    }
+    return text;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QTextCursor>
+
+#include <vector>
+
+class QPlainTextEdit;
+class QTextDocument;
+
+// The editor holds the memo's lines this many to a paragraph (see setMemoText).
+constexpr int memoLinesPerParagraph = 64;
+// What the memo shows in place of a character that a text document takes for its own break.
+constexpr char16_t memoStandIn = 0xFFFD;
+// Whether a text document takes c for one of its own breaks.
+bool isDocumentBreak(char16_t c);
+
+// Replaces the memo's text by text (lines ending in CR LF, LF or CR) in one go, fast enough for
+// millions of lines. Every other character comes back from memoText as it stands: U+2028, U+2029,
+// U+FDD0 and U+FDD1, which a text document would take for its own breaks, show as U+FFFD. A text
+// document spends most of its time and memory on each paragraph it holds, so the lines go in as
+// line breaks inside paragraphs of up to 64 lines each: they show, scroll and edit as lines all the
+// same, and memoText gives each one back with its line end. The text goes into a fresh document
+// with undo off; the user can edit and undo afterwards.
+void setMemoText(QPlainTextEdit* memo, QString text);
+
+// Puts a text handed over in pieces into the memo, exactly as setMemoText puts in the whole text
+// (a CR LF may even be cut between two pieces). Only the memo's own copy of the text is ever
+// whole, instead of that copy and the text beside it. The memo shows the text once finish() is
+// called (or the writer is destroyed).
+class MemoTextWriter {
+public:
+    explicit MemoTextWriter(QPlainTextEdit* memo);
+    ~MemoTextWriter();
+    MemoTextWriter(const MemoTextWriter&) = delete;
+    MemoTextWriter& operator=(const MemoTextWriter&) = delete;
+
+    // Adds the next piece; piece is changed in place.
+    void append(QString& piece);
+    void finish();
+
+private:
+    QPlainTextEdit* m_memo;
+    QTextDocument* m_document;
+    QTextCursor m_cursor;
+    int m_lines = 0; // line ends since the last paragraph break
+    bool m_afterCr = false; // the last piece ended in CR
+    int m_serial = 0;
+};
+
+// The memo's text as the user left it: lines separated by LF, every character of the text put in
+// (and of what the user typed) kept.
+QString memoText(const QPlainTextEdit* memo);
