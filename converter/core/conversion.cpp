@@ -78,8 +78,8 @@ QString buildLabelText(const CsvTable& table, const QList<int>& order, const QLi
     return text;
 }
 
-void LabelTextRecords::pieces(
-    qsizetype pieceChars, const std::function<void(QString& piece)>& sink) const
+void LabelTextRecords::pieces(qsizetype pieceChars, const std::function<void(QString& piece)>& sink,
+    const std::function<void(qint64 done, qint64 total)>& progress) const
 {
     if (empty())
         return;
@@ -90,6 +90,8 @@ void LabelTextRecords::pieces(
         if (piece.size() >= pieceChars) {
             sink(piece);
             piece.resize(0);
+            if (progress)
+                progress(row + 1, m_table->rowCount());
         }
     }
     if (!piece.isEmpty())

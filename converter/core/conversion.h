@@ -23,8 +23,10 @@ public:
     bool empty() const { return m_groups.empty(); }
     // Appends the text of record row (its lines and the empty line after them, or nothing).
     void appendRecord(QString& text, int row) const;
-    // The text of every record handed to sink as buildLabelText hands it.
-    void pieces(qsizetype pieceChars, const std::function<void(QString& piece)>& sink) const;
+    // The text of every record handed to sink as buildLabelText hands it; progress, when given,
+    // hears the records done out of all after each piece.
+    void pieces(qsizetype pieceChars, const std::function<void(QString& piece)>& sink,
+        const std::function<void(qint64 done, qint64 total)>& progress = {}) const;
     // Group lookups made while grouping: one for each column that takes part.
     qsizetype groupingSteps() const { return m_steps; }
 

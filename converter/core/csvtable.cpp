@@ -237,7 +237,8 @@ void CsvTable::finishRows()
     m_inPlace = false;
 }
 
-CsvOpenResult readCsv(QByteArray bytes, const FieldsmithOptions& options, CsvTable& table)
+CsvOpenResult readCsv(QByteArray bytes, const FieldsmithOptions& options, CsvTable& table,
+    const CsvProgress& progress)
 {
     // The lines are split from the file's bytes and the cells kept as UTF-8: decoding the file
     // first would hold it twice more (UTF-16) beside its bytes. Line ends and quotation marks are
@@ -281,20 +282,23 @@ CsvOpenResult readCsv(QByteArray bytes, const FieldsmithOptions& options, CsvTab
     // by step through a large file.
     CsvTable read;
     read.startRows(names, std::move(bytes), view.count('\n') + 1);
+    qsizetype rows = 0;
     do {
         read.appendRow(
             lineBytes, delimiter, reader.lastWasJoined() ? skip + reader.position() : -1);
+        if (progress && (++rows & 0xFFF) == 0)
+            progress(reader.position(), view.size());
     } while (reader.next(lineBytes));
     read.finishRows();
     table = std::move(read);
     return CsvOpenResult::Ok;
 }
 
-CsvOpenResult openCsvFile(
-    const QString& path, const FieldsmithOptions& options, CsvTable& table, QString* reason)
+CsvOpenResult openCsvFile(const QString& path, const FieldsmithOptions& options, CsvTable& table,
+    QString* reason, const CsvProgress& progress)
 {
     QByteArray bytes;
     if (readRegularFile(path, bytes, noFileLimit, reason) != FileRead::Done)
         return CsvOpenResult::CannotOpen;
-    return readCsv(std::move(bytes), options, table);
+    return readCsv(std::move(bytes), options, table, progress);
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -105,11 +106,13 @@ enum class CsvOpenResult {
 
 // Reads a CSV file's bytes into table, following the option file's delimiter and header line.
 // On a stop the table is left untouched. The table keeps its cells in the bytes' own buffer when
-// they are not shared.
-CsvOpenResult readCsv(QByteArray bytes, const FieldsmithOptions& options, CsvTable& table);
+// they are not shared. progress, when given, hears the bytes read out of all now and then.
+using CsvProgress = std::function<void(qint64 done, qint64 total)>;
+CsvOpenResult readCsv(QByteArray bytes, const FieldsmithOptions& options, CsvTable& table,
+    const CsvProgress& progress = {});
 
 // Reads the CSV file at path into table as readCsv does. Only a regular file is read: a folder
 // fails, and a FIFO or a device, which would block or never end, is refused unread (CannotOpen).
 // reason, when given, receives the system's words for a CannotOpen.
 CsvOpenResult openCsvFile(const QString& path, const FieldsmithOptions& options, CsvTable& table,
-    QString* reason = nullptr);
+    QString* reason = nullptr, const CsvProgress& progress = {});

@@ -26,7 +26,8 @@ template <class Line> qsizetype forEachLine(QStringView text, Line&& line)
 
 }
 
-LabelText::LabelText(const CsvTable& table, const QList<int>& order, const QList<GroupKey>& keys)
+LabelText::LabelText(const CsvTable& table, const QList<int>& order, const QList<GroupKey>& keys,
+    const std::function<void(qint64 done, qint64 total)>& progress)
     : m_table(table)
     , m_records(m_table, order, keys)
 {
@@ -44,6 +45,8 @@ LabelText::LabelText(const CsvTable& table, const QList<int>& order, const QList
             });
         }
         m_lineEnds.push_back(total);
+        if (progress && (row & 0xFFF) == 0xFFF)
+            progress(row + 1, rows);
     }
 }
 
@@ -86,9 +89,10 @@ QString LabelText::line(qsizetype index) const
     return m_cachedText.mid(start, end - start);
 }
 
-void LabelText::pieces(const std::function<void(QString& piece)>& put) const
+void LabelText::pieces(const std::function<void(QString& piece)>& put,
+    const std::function<void(qint64 done, qint64 total)>& progress) const
 {
-    m_records.pieces(pieceChars, put);
+    m_records.pieces(pieceChars, put, progress);
 }
 
 QString LabelText::text() const

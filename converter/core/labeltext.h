@@ -16,7 +16,9 @@
 // of gigabytes costs only an index of a few bytes a record.
 class LabelText {
 public:
-    LabelText(const CsvTable& table, const QList<int>& order, const QList<GroupKey>& keys);
+    // progress, when given, hears the records read out of all now and then.
+    LabelText(const CsvTable& table, const QList<int>& order, const QList<GroupKey>& keys,
+        const std::function<void(qint64 done, qint64 total)>& progress = {});
     LabelText(const LabelText&) = delete;
     LabelText& operator=(const LabelText&) = delete;
 
@@ -32,8 +34,9 @@ public:
     // The table the text is made from (a copy of the one given).
     const CsvTable& table() const { return m_table; }
     // The text with its own line ends in pieces of whole records, in order; the piece may be
-    // changed by put.
-    void pieces(const std::function<void(QString& piece)>& put) const;
+    // changed by put. progress, when given, hears the records done out of all after each piece.
+    void pieces(const std::function<void(QString& piece)>& put,
+        const std::function<void(qint64 done, qint64 total)>& progress = {}) const;
 
 private:
     // The record holding line index and the index of its first line.

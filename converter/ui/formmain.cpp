@@ -1,6 +1,7 @@
 #include "formmain.h"
 
 #include "aboutbox.h"
+#include "busywork.h"
 #include "conversion.h"
 #include "csvtablemodel.h"
 #include "filedialogs.h"
@@ -24,6 +25,8 @@
 #include <QTableView>
 #include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <new>
 
 namespace {
 
@@ -262,16 +265,36 @@ void TFormMain::ButtonOpenCsvClick()
                 .arg(optionPath)
                 .arg(maxOptionFileBytes >> 20),
             int(Prompt::Button::Ok));
+    const QString absolute = QFileInfo(path).absoluteFilePath();
     CsvTable table;
     QString reason;
-    const CsvOpenResult read = openCsvFile(path, options, table, &reason);
-    if (read != CsvOpenResult::Ok) {
-        // The memo holds the last file's output; left there, "Save txt file" would write it as the
-        // output of this one.
-        MemoTxt->clear();
-        m_stoppedPath = QFileInfo(path).absoluteFilePath();
-        const QString why
-            = openStopMessage(read, m_stoppedPath, !options.headerToAdd.isEmpty(), reason);
+    CsvOpenResult read = CsvOpenResult::CannotOpen;
+    bool noMemory = false;
+    {
+        BusyWork busy(statusBar(), QStringLiteral("Opening %1").arg(absolute));
+        try {
+            read = openCsvFile(path, options, table, &reason,
+                [&busy](qint64 done, qint64 total) { busy.progress(done, total); });
+            if (read == CsvOpenResult::Ok) {
+                FormSelectFields->AddFieldControls(table.names());
+                m_model->replace(std::move(table));
+            }
+        } catch (const std::bad_alloc&) {
+            noMemory = true;
+            table = CsvTable();
+            m_model->blank();
+            FormSelectFields->ClearFieldControls();
+        }
+    }
+    if (read != CsvOpenResult::Ok || noMemory) {
+        // The memo keeps its text, the user's edits included: it is still the output of the file
+        // processed last, and "Save txt file" proposes that file's name.
+        m_stoppedPath = absolute;
+        if (noMemory) {
+            prompt().error(QStringLiteral("There is not enough memory to read %1.").arg(absolute));
+            return;
+        }
+        const QString why = openStopMessage(read, absolute, !options.headerToAdd.isEmpty(), reason);
         if (read == CsvOpenResult::CannotOpen)
             prompt().error(why);
         else
@@ -279,12 +302,10 @@ void TFormMain::ButtonOpenCsvClick()
         return;
     }
     m_stoppedPath.clear();
-    FormSelectFields->AddFieldControls(table.names());
-    m_model->replace(std::move(table));
     showColumnsInFileOrder();
     StringGridCsv->scrollToTop();
     StringGridCsv->show();
-    setStatusPath(QFileInfo(path).absoluteFilePath());
+    setStatusPath(absolute);
     ButtonSelectFields->setEnabled(true);
     ButtonProcess->setEnabled(true);
 }
@@ -296,11 +317,27 @@ void TFormMain::ButtonProcessClick()
     // Settings are taken by column, not looked up by the header's text, so a grid left blank by a
     // stopped open still processes (to what it holds: nothing) instead of missing a control.
     // The memo keeps what makes the text, not the text: a copy of the table, which shares the cells
-    // of the file, and the settings as they are now. The old text goes first, so that the two are
-    // never held at once.
+    // of the file, and the settings as they are now. That costs an index of a few bytes a record,
+    // so it is made before the old text goes: should memory run short, the memo keeps its text.
+    std::shared_ptr<const LabelText> text;
+    {
+        BusyWork busy(statusBar(), QStringLiteral("Processing"));
+        try {
+            text = std::make_shared<const LabelText>(m_model->table(), shownColumnOrder(),
+                FormSelectFields->groupKeys(),
+                [&busy](qint64 done, qint64 total) { busy.progress(done, total); });
+        } catch (const std::bad_alloc&) {
+            text.reset();
+        }
+    }
+    if (!text) {
+        prompt().error(QStringLiteral("There is not enough memory to process the file. The memo "
+                                      "keeps the text it had."));
+        return;
+    }
     MemoTxt->clear();
-    MemoTxt->showLabelText(std::make_shared<const LabelText>(
-        m_model->table(), shownColumnOrder(), FormSelectFields->groupKeys()));
+    MemoTxt->showLabelText(std::move(text));
+    m_processedPath = m_csvPath;
 }
 
 void TFormMain::ButtonSaveClick()
@@ -313,11 +350,14 @@ void TFormMain::ButtonSaveClick()
                                  .arg(m_stoppedPath));
         return;
     }
+    // The file the grid shows; after an open that stopped, none is shown and the memo's text is
+    // that of the file processed last, never of the file that failed to open.
+    const QString source = m_csvPath.isEmpty() ? m_processedPath : m_csvPath;
     if (m_saveFolder.isEmpty()) {
         m_saveFolder
-            = m_csvPath.isEmpty() ? fieldsmithProgramFolder() : QFileInfo(m_csvPath).absolutePath();
+            = source.isEmpty() ? fieldsmithProgramFolder() : QFileInfo(source).absolutePath();
     }
-    const QString proposed = proposedSaveName(m_csvPath);
+    const QString proposed = proposedSaveName(source);
     if (!proposed.isEmpty())
         m_saveName = proposed;
     const QString start
@@ -335,7 +375,12 @@ void TFormMain::ButtonSaveClick()
             != Prompt::Button::Yes)
             return;
     }
-    const QString failure = MemoTxt->saveTo(path);
+    QString failure;
+    {
+        BusyWork busy(statusBar(), QStringLiteral("Saving %1").arg(path));
+        failure = MemoTxt->saveTo(
+            path, [&busy](qint64 done, qint64 total) { busy.progress(done, total); });
+    }
     if (!failure.isEmpty())
         prompt().error(failure);
 }

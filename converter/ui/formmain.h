@@ -80,6 +80,7 @@ private:
     FileDialogs* m_dialogs;
     QString m_csvPath;
     QString m_stoppedPath; // the file of the last open when it stopped; empty after one that read
+    QString m_processedPath; // the file whose grid the memo's text was made from; empty if none
     QString m_openStart; // folder, then the last chosen file
     QString m_saveFolder; // set once per run
     QString m_saveName; // the save dialog's last file name

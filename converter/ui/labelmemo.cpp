@@ -1,5 +1,7 @@
 #include "labelmemo.h"
+#include "busywork.h"
 #include "memotextwriter.h"
+#include "prompt.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -11,6 +13,59 @@
 #include <QTextDocument>
 
 #include <climits>
+#include <new>
+
+namespace {
+
+// The input that can hand the text to the editor or copy it (keys, clicks, the context menu) goes
+// through here: the work it starts may take long (the busy cursor shows) and may find no memory for
+// a text of gigabytes. Then the user is told, and the memo keeps what it showed: the hand-over
+// throws away the editor's half-made text, and no exception goes on into the event loop.
+class MemoInputGuard : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+            break;
+        default:
+            return false;
+        }
+        if (m_inside)
+            return false;
+        m_inside = true;
+        bool failed = false;
+        {
+            BusyWork busy;
+            try {
+                QCoreApplication::sendEvent(watched, event);
+            } catch (const std::bad_alloc&) {
+                failed = true;
+            }
+        }
+        m_inside = false;
+        if (failed)
+            prompt().error(QStringLiteral(
+                "There is not enough memory to edit this text. The memo keeps the text as it "
+                "was; it can still be saved."));
+        // Handled here in full, passed on to the parents included.
+        event->accept();
+        return true;
+    }
+
+private:
+    bool m_inside = false;
+};
+
+}
 
 LabelMemo::LabelMemo(QWidget* parent)
     : QWidget(parent)
@@ -26,6 +81,9 @@ LabelMemo::LabelMemo(QWidget* parent)
     m_stack->addWidget(m_editor);
     m_stack->setCurrentWidget(m_view);
     setFocusProxy(m_view);
+    auto* guard = new MemoInputGuard(this);
+    m_view->installEventFilter(guard);
+    m_view->viewport()->installEventFilter(guard);
 }
 
 void LabelMemo::clear()
@@ -86,14 +144,27 @@ QString LabelMemo::toPlainText() const
     return m_view->text() ? m_view->text()->text() : QString();
 }
 
-QString LabelMemo::saveTo(const QString& path) const
+QString LabelMemo::saveTo(
+    const QString& path, const std::function<void(qint64 done, qint64 total)>& progress) const
 {
-    if (isEditing() || !m_view->text())
-        return saveLabelText(path, memoText(m_editor));
-    const LabelText* text = m_view->text();
-    return saveLabelText(path, [text](const std::function<void(QStringView)>& put) {
-        text->pieces([&put](QString& piece) { put(piece); });
-    });
+    // Pieces of a megabyte or so: the text is converted and written one piece at a time, and a
+    // failure leaves the file as it was with no temporary beside it (saveLabelText).
+    constexpr qsizetype pieceChars = 1 << 20;
+    try {
+        const LabelText* text = m_view->text();
+        if (isEditing() || !text)
+            return saveLabelText(
+                path, [this, &progress](const std::function<void(QStringView)>& put) {
+                    memoTextPieces(m_editor, pieceChars, put, progress);
+                });
+        return saveLabelText(path, [text, &progress](const std::function<void(QStringView)>& put) {
+            text->pieces([&put](QString& piece) { put(piece); }, progress);
+        });
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("There is not enough memory to save the text to \"%1\". The file is "
+                              "left as it was; the memo keeps the text.")
+            .arg(path);
+    }
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QPlainTextEdit;
@@ -27,8 +28,11 @@ public:
     void setPlainText(const QString& text);
     // The memo's text as the user left it, lines separated by LF (memoText's text).
     QString toPlainText() const;
-    // Writes the memo's text as the label data file (saveLabelText); the message when it fails.
-    QString saveTo(const QString& path) const;
+    // Writes the memo's text as the label data file (saveLabelText), piece by piece, never as one
+    // whole copy; the message when it fails, for want of memory too (the file then stays as it
+    // was). progress, when given, hears the share done.
+    QString saveTo(const QString& path,
+        const std::function<void(qint64 done, qint64 total)>& progress = {}) const;
     // Whether the text is in the editor, because the user edited it.
     bool isEditing() const;
     // Whether the memo holds no text at all.

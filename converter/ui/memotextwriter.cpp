@@ -5,6 +5,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <exception>
 #include <vector>
 
 bool isDocumentBreak(char16_t c)
@@ -108,12 +109,24 @@ MemoTextWriter::MemoTextWriter(QPlainTextEdit* memo)
     : m_memo(memo)
     , m_document(new QTextDocument(memo))
     , m_cursor(m_document)
+    , m_exceptions(std::uncaught_exceptions())
 {
     m_document->setDefaultFont(memo->font());
     m_document->setUndoRedoEnabled(false);
 }
 
-MemoTextWriter::~MemoTextWriter() { finish(); }
+MemoTextWriter::~MemoTextWriter()
+{
+    // Left by an exception (a piece that found no memory): the half-made text is no text of the
+    // user's, and putting it in would itself need memory.
+    if (std::uncaught_exceptions() > m_exceptions && m_document) {
+        m_cursor = QTextCursor();
+        delete m_document;
+        m_document = nullptr;
+        return;
+    }
+    finish();
+}
 
 void MemoTextWriter::append(QString& piece)
 {
@@ -153,6 +166,26 @@ void setMemoText(QPlainTextEdit* memo, QString text)
     writer.finish();
 }
 
+namespace {
+
+// The text of one fragment as memoText gives it: the document's breaks as LF, and a stand-in that
+// heads its fragment as the character it stands for.
+void fragmentText(const QTextFragment& fragment, QString& piece)
+{
+    const qsizetype from = piece.size();
+    piece += fragment.text();
+    for (qsizetype i = from; i < piece.size(); ++i)
+        if (piece[i] == QChar::LineSeparator || piece[i] == QChar::ParagraphSeparator)
+            piece[i] = u'\n';
+    // Only the stand-in heading its fragment is given back: what was typed after it took on its
+    // format, but is the user's own text.
+    const QVariant original = fragment.charFormat().property(originalCharacter);
+    if (original.isValid() && piece.size() > from && piece[from] == memoStandIn)
+        piece[from] = QChar(char16_t(original.toInt()));
+}
+
+}
+
 QString memoText(const QPlainTextEdit* memo)
 {
     const QTextDocument* document = memo->document();
@@ -161,21 +194,47 @@ QString memoText(const QPlainTextEdit* memo)
         breaksToLineFeeds(text);
         return text;
     }
-    // Only the stand-in heading its fragment is given back: what was typed after it took on its
-    // format, but is the user's own text.
     text.clear();
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         if (block != document->begin())
             text += u'\n';
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            QString piece = fragment.text();
-            breaksToLineFeeds(piece);
-            const QVariant original = fragment.charFormat().property(originalCharacter);
-            if (original.isValid() && !piece.isEmpty() && piece[0] == memoStandIn)
-                piece[0] = QChar(char16_t(original.toInt()));
-            text += piece;
-        }
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            fragmentText(it.fragment(), text);
     }
     return text;
+}
+
+void memoTextPieces(const QPlainTextEdit* memo, qsizetype pieceChars,
+    const std::function<void(QStringView piece)>& put,
+    const std::function<void(qint64 done, qint64 total)>& progress)
+{
+    const QTextDocument* document = memo->document();
+    const qint64 total = document->characterCount();
+    QString piece;
+    piece.reserve(pieceChars + 1);
+    const auto flush = [&](qint64 done) {
+        if (piece.isEmpty())
+            return;
+        put(piece);
+        piece.resize(0);
+        if (progress)
+            progress(done, total);
+    };
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (block != document->begin())
+            piece += u'\n';
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            // A fragment longer than a piece goes as a piece of its own, never with a whole piece
+            // waiting beside it.
+            if (piece.size() + fragment.length() > pieceChars)
+                flush(fragment.position());
+            fragmentText(fragment, piece);
+        }
+        if (piece.size() >= pieceChars)
+            flush(block.position() + block.length());
+    }
+    flush(total);
+    // A long fragment may have left the piece's buffer that long.
+    piece = QString();
 }

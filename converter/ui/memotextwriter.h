@@ -3,6 +3,7 @@
 #include <QString>
 #include <QTextCursor>
 
+#include <functional>
 #include <vector>
 
 class QPlainTextEdit;
@@ -27,7 +28,8 @@ void setMemoText(QPlainTextEdit* memo, QString text);
 // Puts a text handed over in pieces into the memo, exactly as setMemoText puts in the whole text
 // (a CR LF may even be cut between two pieces). Only the memo's own copy of the text is ever
 // whole, instead of that copy and the text beside it. The memo shows the text once finish() is
-// called (or the writer is destroyed).
+// called (or the writer is destroyed). Should a piece fail (no memory), the exception leaves the
+// writer and the text it made so far is thrown away: the memo keeps the text it had.
 class MemoTextWriter {
 public:
     explicit MemoTextWriter(QPlainTextEdit* memo);
@@ -46,8 +48,16 @@ private:
     int m_lines = 0; // line ends since the last paragraph break
     bool m_afterCr = false; // the last piece ended in CR
     int m_serial = 0;
+    int m_exceptions = 0; // uncaught exceptions when the writer was made
 };
 
 // The memo's text as the user left it: lines separated by LF, every character of the text put in
 // (and of what the user typed) kept.
 QString memoText(const QPlainTextEdit* memo);
+
+// memoText's text handed to put in pieces of about pieceChars characters (a longer run of the
+// document's text, which it holds as one, comes as one piece), in order, so that the whole text is
+// never copied at once. progress, when given, hears the characters done so far out of the whole.
+void memoTextPieces(const QPlainTextEdit* memo, qsizetype pieceChars,
+    const std::function<void(QStringView piece)>& put,
+    const std::function<void(qint64 done, qint64 total)>& progress = {});

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -187,53 +188,73 @@ TEST_F(MainWindow, OpenThatStopsSaysWhyAndLeavesGridHiddenAndBlank)
     }
 }
 
-// A processed file, then an open that stops: the memo no longer holds the first file's output, and
-// "Save txt file" writes nothing over the file the dialog would propose (the last one saved) until
-// a file is read again or the user types a text of their own.
-TEST_F(MainWindow, StoppedOpenAfterProcessedFileLeavesNothingToSave)
+// A processed and edited memo, then an open that stops: the stop says why, the memo keeps its text,
+// edits included, and "Save txt file" proposes and writes it under the name of the file processed
+// last, never under the name of the file that failed to open; twice, and so for every stop. A
+// Process of the grid that the stop left blank empties the memo, and there is then nothing to save.
+TEST_F(MainWindow, StoppedOpenKeepsEditedMemoAndSavesUnderProcessedName)
 {
     const QString club = writeFile("club.csv", "Name,Town\nBob,Leeds\n");
+    const QString other = writeFile("other.csv", "Name\nAnn\n");
     const QString clubTxt = tempPath("club.txt");
-    const QByteArray output = "Bob\r\nLeeds\r\n\r\n";
-    const QString headerOnly = writeFile("header.csv", "Name,Town\n");
-    for (const QString& stop : { headerOnly, tempPath("gone.csv"), headerOnly }) {
+    const QString fifo = tempPath("fifo.csv");
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    struct Stop {
+        QString path;
+        Prompt::Kind kind;
+    };
+    const Stop stops[] = {
+        { writeFile("header.csv", "Name,Town\n"), Prompt::Kind::Warning },
+        { writeFile("empty.csv", {}), Prompt::Kind::Warning },
+        { fifo, Prompt::Kind::Error },
+        { tempPath("gone.csv"), Prompt::Kind::Error },
+        { temp.path(), Prompt::Kind::Error },
+    };
+    for (const Stop& stop : stops) {
+        SCOPED_TRACE(stop.path.toStdString());
         open(club);
         window->ButtonProcess->click();
-        dialogs.saves.push_back(clubTxt);
-        window->ButtonSave->click();
-        ASSERT_EQ(readFileBytes(clubTxt), output);
+        QTest::keyClicks(window->MemoTxt, "typed ");
+        const QString edited = memo();
+        ASSERT_EQ(edited, "typed Bob\nLeeds\n\n");
+        // A file that opens but is not processed gives the memo no text of its own.
+        open(other);
 
-        open(stop);
-        EXPECT_EQ(memo(), "");
         prompt.boxes.clear();
-        const qsizetype dialogsRun = dialogs.saveStarts.size();
-        // Twice, and once more after a Process of the blank grid: each is refused before the
-        // dialog, with the reason.
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            if (attempt == 2)
-                window->ButtonProcess->click();
+        open(stop.path);
+        ASSERT_EQ(prompt.boxes.size(), 1u);
+        EXPECT_EQ(prompt.boxes[0].kind, stop.kind);
+        EXPECT_TRUE(prompt.boxes[0].text.contains(QFileInfo(stop.path).absoluteFilePath()));
+        EXPECT_EQ(window->StatusText->text(), "");
+        EXPECT_EQ(memo(), edited);
+        EXPECT_TRUE(window->MemoTxt->isEditing());
+
+        for (int round = 0; round < 2; ++round) {
+            QFile::remove(clubTxt);
             dialogs.saves.push_back(clubTxt);
             window->ButtonSave->click();
-            dialogs.saves.clear();
+            EXPECT_EQ(dialogs.saveStarts.last(), clubTxt) << round;
+            EXPECT_EQ(readFileBytes(clubTxt), "typed Bob\r\nLeeds\r\n\r\n") << round;
         }
-        EXPECT_EQ(dialogs.saveStarts.size(), dialogsRun);
-        ASSERT_EQ(prompt.boxes.size(), 3u);
-        EXPECT_EQ(prompt.boxes[2].kind, Prompt::Kind::Information);
-        EXPECT_EQ(prompt.boxes[2].text,
-            "There is no text to save: nothing was read from " + stop
-                + ".\nOpen a file with records and press Process first.");
-        EXPECT_EQ(readFileBytes(clubTxt), output);
-        EXPECT_EQ(QDir(temp.path()).entryList({ "*.txt" }), QStringList { "club.txt" });
+        EXPECT_EQ(prompt.boxes.size(), 1u);
 
-        // A text the user types is theirs to save.
-        QTest::keyClicks(window->MemoTxt, "typed");
-        dialogs.saves.push_back(tempPath("typed.txt"));
+        window->ButtonProcess->click();
+        EXPECT_EQ(memo(), "");
+        const qsizetype dialogsRun = dialogs.saveStarts.size();
+        dialogs.saves.push_back(clubTxt);
         window->ButtonSave->click();
-        EXPECT_EQ(readFileBytes(tempPath("typed.txt")), "typed");
-        QFile::remove(tempPath("typed.txt"));
+        dialogs.saves.clear();
+        EXPECT_EQ(dialogs.saveStarts.size(), dialogsRun);
+        ASSERT_EQ(prompt.boxes.size(), 2u);
+        EXPECT_EQ(prompt.boxes[1].kind, Prompt::Kind::Information);
+        EXPECT_EQ(prompt.boxes[1].text,
+            "There is no text to save: nothing was read from "
+                + QFileInfo(stop.path).absoluteFilePath()
+                + ".\nOpen a file with records and press Process first.");
+        EXPECT_EQ(readFileBytes(clubTxt), "typed Bob\r\nLeeds\r\n\r\n");
     }
     // A file that reads is saved as before, under its own name.
-    open(writeFile("other.csv", "Name\nAnn\n"));
+    open(other);
     window->ButtonProcess->click();
     dialogs.saves.push_back(tempPath("other.txt"));
     window->ButtonSave->click();
