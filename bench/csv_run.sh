@@ -3,7 +3,10 @@
 #   bench/csv_run.sh [BUILD_DIR]      (default build/release)
 # Also: a header of 100,000 fields (distinct and equal names), and a label data file with one line
 # of 100 MiB in the labelling program (time to the first sheet). CSV_BENCH_LARGE=1 adds the 1 GB
-# CSV file: the window's open and Process against Python's csv module reading it into a list.
+# CSV file: the window's open and Process against Python's csv module reading it into a list, then
+# one key typed at the end of the memo (the first edit) and Save txt file. Each line gives seconds,
+# the process's peak MB, lines or blocks, then the MB resident before the command and the peak MB
+# during it (for Process: during open and Process).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
@@ -77,5 +80,9 @@ if [ "${CSV_BENCH_LARGE:-0}" = 1 ]; then
   read -r large_python_s large_rows < <(python3 bench/csv_anchor.py "$data/large.csv" 1)
   echo "python csv.reader into a list, 1 GB: ${large_python_s} s (${large_rows} rows)"
   echo "window open 1 GB (s, peak MB):            $("$bin/csv_bench_window" "$data/large.csv" open)"
-  echo "window Process 1 GB (s, peak MB, lines):  $("$bin/csv_bench_window" "$data/large.csv" process)"
+  echo "window Process 1 GB (s, peak MB, lines, MB before open, MB peak):  $("$bin/csv_bench_window" "$data/large.csv" process)"
+  { read -r key_line; read -r save_line; } < <("$bin/csv_bench_window" "$data/large.csv" edit "$data/large.txt")
+  echo "window first key at the end, 1 GB (s, peak MB, blocks, MB before, MB peak): $key_line"
+  echo "window Save after the key, 1 GB (s, peak MB, blocks, MB before, MB peak):   $save_line"
+  echo "saved: $(wc -c <"$data/large.txt") bytes"
 fi

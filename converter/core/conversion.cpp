@@ -96,6 +96,8 @@ void LabelTextRecords::pieces(qsizetype pieceChars, const std::function<void(QSt
     }
     if (!piece.isEmpty())
         sink(piece);
+    if (progress)
+        progress(m_table->rowCount(), m_table->rowCount());
 }
 
 void buildLabelText(const CsvTable& table, const QList<int>& order, const QList<GroupKey>& keys,

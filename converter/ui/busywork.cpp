@@ -32,10 +32,7 @@ void BusyWork::progress(qint64 done, qint64 total)
 {
     if (m_timer.elapsed() < delayMs)
         return;
-    if (!m_cursorSet) {
-        m_cursorSet = true;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
+    showBusy();
     if (!m_bar || m_caption.isEmpty() || total <= 0)
         return;
     const int percent = int(qBound<qint64>(0, done, total) * 100 / total);
@@ -45,6 +42,20 @@ void BusyWork::progress(qint64 done, qint64 total)
     m_bar->showMessage(QStringLiteral("%1 %2%").arg(m_caption).arg(percent));
     // Drawn at once: handling events here would let a click start another command.
     m_bar->repaint();
+}
+
+void BusyWork::showBusy()
+{
+    if (m_cursorSet)
+        return;
+    m_cursorSet = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void BusyWork::longStepAhead()
+{
+    if (innermost)
+        innermost->showBusy();
 }
 
 void BusyWork::tick()

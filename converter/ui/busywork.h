@@ -22,10 +22,15 @@ public:
     void progress(qint64 done, qint64 total);
     // progress of the innermost work under way, without a share; nothing when there is none.
     static void tick();
+    // The innermost work is about to take one long step that cannot tell how far it is: the busy
+    // cursor shows at once.
+    static void longStepAhead();
     // How long work runs before it shows; tests set 0. Gives the old delay.
     static int setDelay(int milliseconds);
 
 private:
+    void showBusy();
+
     QPointer<QStatusBar> m_bar;
     QString m_caption;
     QElapsedTimer m_timer;

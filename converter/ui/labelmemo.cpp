@@ -25,6 +25,9 @@ class MemoInputGuard : public QObject {
 public:
     using QObject::QObject;
 
+    // Copying or cutting this many characters or lines and more takes long enough to show.
+    static constexpr qsizetype largeSelection = 1 << 20;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -45,6 +48,9 @@ protected:
         bool failed = false;
         {
             BusyWork busy;
+            if (event->type() == QEvent::KeyPress
+                && copiesMuch(watched, *static_cast<QKeyEvent*>(event)))
+                BusyWork::longStepAhead();
             try {
                 QCoreApplication::sendEvent(watched, event);
             } catch (const std::bad_alloc&) {
@@ -53,15 +59,28 @@ protected:
         }
         m_inside = false;
         if (failed)
-            prompt().error(QStringLiteral(
-                "There is not enough memory to edit this text. The memo keeps the text as it "
-                "was; it can still be saved."));
+            prompt().error(QStringLiteral("There is not enough memory to edit or copy so large a "
+                                          "text. The memo keeps the text as it was; it can still "
+                                          "be saved."));
         // Handled here in full, passed on to the parents included.
         event->accept();
         return true;
     }
 
 private:
+    static bool copiesMuch(QObject* watched, const QKeyEvent& key)
+    {
+        if (!key.matches(QKeySequence::Copy) && !key.matches(QKeySequence::Cut))
+            return false;
+        if (const auto* view = dynamic_cast<const LabelTextView*>(watched))
+            return std::abs(view->cursor().line - view->anchor().line) >= largeSelection / 16;
+        if (const auto* editor = qobject_cast<const QPlainTextEdit*>(watched)) {
+            const QTextCursor cursor = editor->textCursor();
+            return cursor.selectionEnd() - cursor.selectionStart() >= largeSelection;
+        }
+        return false;
+    }
+
     bool m_inside = false;
 };
 
@@ -82,8 +101,11 @@ LabelMemo::LabelMemo(QWidget* parent)
     m_stack->setCurrentWidget(m_view);
     setFocusProxy(m_view);
     auto* guard = new MemoInputGuard(this);
-    m_view->installEventFilter(guard);
-    m_view->viewport()->installEventFilter(guard);
+    for (QAbstractScrollArea* area : { static_cast<QAbstractScrollArea*>(m_view),
+             static_cast<QAbstractScrollArea*>(m_editor) }) {
+        area->installEventFilter(guard);
+        area->viewport()->installEventFilter(guard);
+    }
 }
 
 void LabelMemo::clear()

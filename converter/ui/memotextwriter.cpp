@@ -1,5 +1,7 @@
 #include "memotextwriter.h"
 
+#include "busywork.h"
+
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -135,6 +137,7 @@ void MemoTextWriter::append(QString& piece)
     std::vector<Kept> kept;
     toDocumentLineBreaks(piece, kept, m_lines, m_afterCr);
     insertWithStandIns(m_cursor, piece, kept, m_serial);
+    BusyWork::tick();
 }
 
 void MemoTextWriter::finish()
@@ -145,7 +148,9 @@ void MemoTextWriter::finish()
     m_document = nullptr;
     m_cursor = QTextCursor();
     // The layout comes after the text, so it takes in the whole text once instead of at every
-    // paragraph.
+    // paragraph; for millions of characters that takes seconds.
+    if (document->characterCount() > (1 << 22))
+        BusyWork::longStepAhead();
     document->setDocumentLayout(new QPlainTextDocumentLayout(document));
     document->setUndoRedoEnabled(true);
     document->setModified(false);

@@ -1,5 +1,6 @@
 #include "aboutbox.h"
 #include "bottombar.h"
+#include "busywork.h"
 #include "converterfixture.h"
 #include "csvtablemodel.h"
 #include "filedialogs.h"
@@ -7,6 +8,7 @@
 #include "formmain.h"
 #include "formselectfields.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -19,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -463,6 +466,76 @@ TEST_F(MainWindow, SaveFailureIsReportedAndMemoKept)
     EXPECT_EQ(prompt.boxes[0].kind, Prompt::Kind::Error);
     EXPECT_TRUE(prompt.boxes[0].text.startsWith("Cannot create file \"" + nowhere + "\""));
     EXPECT_EQ(memo(), "text");
+}
+
+// Long work shows the busy cursor for its length and, for open, Process and Save, the share done
+// in the status bar, rising to 100%; both go when it ends and the path of the open file shows
+// again. Twice, with Save from the view and from the editor; the delay before they show is nothing.
+TEST_F(MainWindow, LongWorkShowsShareDoneAndBusyCursor)
+{
+    QByteArray csv = "Name,Town\n";
+    for (int r = 0; r < 100000; ++r)
+        csv += "Name " + QByteArray::number(r) + ",Town " + QByteArray::number(r) + "\n";
+    const QString path = writeFile("big.csv", csv);
+    const QString out = tempPath("big.txt");
+    struct Step {
+        QString message;
+        bool busy;
+    };
+    std::vector<Step> steps;
+    QObject::connect(window->statusBar(), &QStatusBar::messageChanged, window.get(),
+        [&steps](const QString& message) {
+            const QCursor* cursor = QApplication::overrideCursor();
+            steps.push_back({ message, cursor && cursor->shape() == Qt::WaitCursor });
+        });
+    const auto shown = [&](const std::function<void()>& command, const QString& caption) {
+        steps.clear();
+        command();
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << caption.toStdString();
+        ASSERT_GE(steps.size(), 3u) << caption.toStdString();
+        int last = -1;
+        for (size_t i = 0; i + 1 < steps.size(); ++i) {
+            const Step& step = steps[i];
+            ASSERT_TRUE(step.message.startsWith(caption + " ")) << step.message.toStdString();
+            ASSERT_TRUE(step.message.endsWith('%')) << step.message.toStdString();
+            const int percent = step.message.sliced(caption.size() + 1).chopped(1).toInt();
+            EXPECT_GT(percent, last) << step.message.toStdString();
+            last = percent;
+            EXPECT_TRUE(step.busy) << step.message.toStdString();
+        }
+        EXPECT_EQ(steps.back().message, "") << caption.toStdString();
+        EXPECT_GE(last, 90) << caption.toStdString();
+    };
+    const int delay = BusyWork::setDelay(0);
+    for (int round = 0; round < 2; ++round) {
+        shown([&] { open(path); }, "Opening " + path);
+        EXPECT_EQ(window->StatusText->text(), path);
+        EXPECT_TRUE(window->StatusText->isVisible() || !window->isVisible());
+        shown([&] { window->ButtonProcess->click(); }, "Processing");
+        QFile::remove(out);
+        shown(
+            [&] {
+                dialogs.saves.push_back(out);
+                window->ButtonSave->click();
+            },
+            "Saving " + out);
+        const QByteArray saved = readFileBytes(out);
+        EXPECT_TRUE(saved.endsWith("Name 99999\r\nTown 99999\r\n\r\n"));
+        // The first edit hands the text over with the busy cursor, and gives it back.
+        QTest::keyClick(window->MemoTxt->view(), Qt::Key_X);
+        ASSERT_TRUE(window->MemoTxt->isEditing());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        QFile::remove(out);
+        shown(
+            [&] {
+                dialogs.saves.push_back(out);
+                window->ButtonSave->click();
+            },
+            "Saving " + out);
+        EXPECT_EQ(readFileBytes(out), "x" + saved);
+    }
+    BusyWork::setDelay(delay);
+    EXPECT_TRUE(prompt.boxes.empty());
 }
 
 // Runs command, which shows dialog modally, and closes the dialog from inside its loop. True when

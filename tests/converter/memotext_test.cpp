@@ -6,9 +6,17 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTextBlock>
+
+#include <cstdio>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -246,6 +254,167 @@ TEST_F(ProcessText, SelectCopyAndEdit)
         ASSERT_EQ(memo.saveTo(tempPath("edited.txt")), QString());
         EXPECT_EQ(readFileBytes(tempPath("edited.txt")), typed.join("\r\n").toUtf8());
     }
+}
+
+// The edited text is written in pieces that make up memoText's text, wherever they are cut: next
+// to a kept character, inside a paragraph, with what was typed after a stand-in. The share done
+// only grows and ends at the whole.
+TEST_F(ProcessText, EditedTextInPiecesIsTheWholeText)
+{
+    LabelMemo memo;
+    memo.showLabelText(std::make_shared<const LabelText>(table, order, keys));
+    press(memo.view(), Qt::Key_X, {}, "X");
+    ASSERT_TRUE(memo.isEditing());
+    // Typed after the kept U+2028 of record 3, which took on its format.
+    QTextCursor cursor = memo.editor()->document()->find(QString(QChar(memoStandIn)));
+    ASSERT_FALSE(cursor.isNull());
+    cursor.setPosition(cursor.selectionEnd());
+    cursor.insertText("t");
+    const QString expected = memoText(memo.editor());
+    ASSERT_TRUE(expected.contains(QString(QChar(0x2028)) + "t"));
+    for (const qsizetype pieceChars : { 1, 5, 64, 1000, 1 << 20 }) {
+        QString joined;
+        qint64 last = 0;
+        qint64 whole = 0;
+        memoTextPieces(
+            memo.editor(), pieceChars, [&](QStringView piece) { joined += piece; },
+            [&](qint64 done, qint64 total) {
+                EXPECT_GE(done, last);
+                last = done;
+                whole = total;
+            });
+        EXPECT_EQ(joined, expected) << pieceChars;
+        EXPECT_EQ(last, whole) << pieceChars;
+    }
+    ASSERT_EQ(memo.saveTo(tempPath("memo.txt")), QString());
+    ASSERT_EQ(saveLabelText(tempPath("whole.txt"), expected), QString());
+    EXPECT_EQ(readFileBytes(tempPath("memo.txt")), readFileBytes(tempPath("whole.txt")));
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// The process's address space now, in bytes.
+qint64 addressSpace()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmSize:"))
+            return line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
+    return -1;
+}
+
+// Lets the process grow by at most headroom bytes from now on; a negative headroom lifts the
+// limit again.
+bool limitMemory(qint64 headroom)
+{
+    rlimit limit {};
+    if (getrlimit(RLIMIT_AS, &limit) != 0)
+        return false;
+    limit.rlim_cur = headroom < 0 ? limit.rlim_max : rlim_t(addressSpace() + headroom);
+    return setrlimit(RLIMIT_AS, &limit) == 0;
+}
+#endif
+
+// What the child found, as its exit code.
+enum ChildResult {
+    SavedUnderTightLimit = 0, // the last save found memory enough
+    ReportedUnderTightLimit = 1, // the last save was refused for want of memory, and said so
+    EditNeitherDoneNorReported = 10,
+    ViewLost,
+    ViewSaveFailed,
+    EditedSaveFailed,
+    WrongText,
+    NoLimit,
+    TightSaveWrong,
+};
+
+// A text too large for the memory at hand (the address space limited in a child process): the
+// first edit and the saves either succeed or say why, the memo keeps its text, a file not saved
+// stays as it was with no temporary beside it, and the process goes on. Saving the edited text
+// needs a few megabytes more than the text, never a second copy of it.
+TEST_F(MemoText, TooLargeForTheMemoryAtHand)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space and ends the process "
+                    "where an allocation fails instead of throwing, so the limit cannot be tried "
+                    "in this build; the Release build runs it";
+#else
+    // About 40 MB of text: 80 MB in the editor's UTF-16 alone.
+    QByteArray csv = "Name,Street,Town\n";
+    csv.reserve(42 << 20);
+    for (int r = 0; r < 600000; ++r)
+        csv += "Person number " + QByteArray::number(r) + ",A long street name "
+            + QByteArray::number(r % 977) + ",Some town\n";
+    CsvTable table;
+    ASSERT_EQ(readCsv(csv, {}, table), CsvOpenResult::Ok);
+    csv = QByteArray();
+    const QList<int> order { 0, 1, 2 };
+    const QList<GroupKey> keys { QString("1"), QString("2"), QString("3") };
+    const QByteArray old = "the file as it was\r\n";
+    const QString kept = writeFile("kept.txt", old);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const auto run = [&]() -> int {
+            const QString whole = buildLabelText(table, order, keys);
+            LabelMemo memo;
+            memo.showLabelText(std::make_shared<const LabelText>(table, order, keys));
+            // The hand-over needs several times the text: 64 MB more cannot hold it.
+            if (!limitMemory(64 << 20))
+                return NoLimit;
+            prompt.boxes.clear();
+            QTest::keyClick(memo.view(), Qt::Key_X);
+            if (memo.isEditing()) {
+                if (!memo.editor()->document()->firstBlock().text().startsWith('x'))
+                    return WrongText;
+            } else if (prompt.boxes.size() != 1 || prompt.boxes[0].kind != Prompt::Kind::Error
+                || !prompt.boxes[0].text.contains("not enough memory")) {
+                return EditNeitherDoneNorReported;
+            } else if (!memo.view()->text() || memo.view()->text()->line(0) != "Person number 0") {
+                return ViewLost;
+            }
+            if (!memo.isEditing() && !memo.saveTo(tempPath("view.txt")).isEmpty())
+                return ViewSaveFailed;
+            // Edited with memory enough, then saved under the limit again.
+            limitMemory(-1);
+            if (!memo.isEditing())
+                QTest::keyClick(memo.view(), Qt::Key_X);
+            if (!memo.isEditing())
+                return EditNeitherDoneNorReported;
+            limitMemory(64 << 20);
+            if (!memo.saveTo(tempPath("edited.txt")).isEmpty())
+                return EditedSaveFailed;
+            // Room for next to nothing.
+            limitMemory(256 << 10);
+            const QString failure = memo.saveTo(kept);
+            limitMemory(-1);
+            const QByteArray expected = ("x" + whole).toUtf8();
+            if (readFileBytes(tempPath("edited.txt")) != expected)
+                return WrongText;
+            if (QFile::exists(tempPath("view.txt"))
+                && readFileBytes(tempPath("view.txt")) != whole.toUtf8())
+                return WrongText;
+            if (failure.isEmpty())
+                return readFileBytes(kept) == expected ? SavedUnderTightLimit : TightSaveWrong;
+            return failure.contains("not enough memory") ? ReportedUnderTightLimit : TightSaveWrong;
+        };
+        std::fflush(nullptr);
+        _exit(run());
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child died, signal " << WTERMSIG(status);
+    const int result = WEXITSTATUS(status);
+    ASSERT_TRUE(result == SavedUnderTightLimit || result == ReportedUnderTightLimit)
+        << "child result " << result;
+    if (result == ReportedUnderTightLimit) {
+        EXPECT_EQ(readFileBytes(kept), old);
+    }
+    EXPECT_EQ(QDir(temp.path()).entryList({ "*vintor-save*" }, QDir::Files | QDir::Hidden),
+        QStringList());
+#endif
 }
 
 }
