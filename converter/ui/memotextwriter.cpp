@@ -117,7 +117,7 @@ MemoTextWriter::MemoTextWriter(QPlainTextEdit* memo)
     m_document->setUndoRedoEnabled(false);
 }
 
-MemoTextWriter::~MemoTextWriter()
+MemoTextWriter::~MemoTextWriter() noexcept(false)
 {
     // Left by an exception (a piece that found no memory): the half-made text is no text of the
     // user's, and putting it in would itself need memory.
@@ -151,14 +151,23 @@ void MemoTextWriter::finish()
     // paragraph; for millions of characters that takes seconds.
     if (document->characterCount() > (1 << 22))
         BusyWork::longStepAhead();
-    document->setDocumentLayout(new QPlainTextDocumentLayout(document));
-    document->setUndoRedoEnabled(true);
-    document->setModified(false);
     // The memo's first document belongs to its text control, which frees it when replaced; the ones
     // made here are the memo's children and are freed here.
     QTextDocument* old = m_memo->document();
     const bool ours = old && old->parent() == m_memo;
-    m_memo->setDocument(document);
+    try {
+        document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+        document->setUndoRedoEnabled(true);
+        document->setModified(false);
+        m_memo->setDocument(document);
+    } catch (...) {
+        // No memory for the layout: the memo goes back to the text it had (an empty one where
+        // that was its control's own) and the new text is given up.
+        if (m_memo->document() == document)
+            m_memo->setDocument(ours ? old : nullptr);
+        delete document;
+        throw;
+    }
     if (ours)
         delete old;
 }

@@ -33,7 +33,8 @@ void setMemoText(QPlainTextEdit* memo, QString text);
 class MemoTextWriter {
 public:
     explicit MemoTextWriter(QPlainTextEdit* memo);
-    ~MemoTextWriter();
+    // Finishes the text, which may find no memory: the exception then leaves the destructor.
+    ~MemoTextWriter() noexcept(false);
     MemoTextWriter(const MemoTextWriter&) = delete;
     MemoTextWriter& operator=(const MemoTextWriter&) = delete;
 
