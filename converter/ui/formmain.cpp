@@ -272,6 +272,9 @@ void TFormMain::ButtonOpenCsvClick()
     bool noMemory = false;
     {
         BusyWork busy(statusBar(), QStringLiteral("Opening %1").arg(absolute));
+        // Reading the file's bytes, before any share can be told, takes a while of its own.
+        if (QFileInfo(path).size() >= (qint64(64) << 20))
+            BusyWork::longStepAhead();
         try {
             read = openCsvFile(path, options, table, &reason,
                 [&busy](qint64 done, qint64 total) { busy.progress(done, total); });
