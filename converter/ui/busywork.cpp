@@ -50,6 +50,9 @@ void BusyWork::showBusy()
         return;
     m_cursorSet = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Once, so that what a closed dialog covered is not left as it was while the work goes on.
+    if (m_bar)
+        m_bar->window()->repaint();
 }
 
 void BusyWork::longStepAhead()
