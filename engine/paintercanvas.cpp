@@ -11,9 +11,13 @@
 #include <limits>
 
 namespace {
-// Past this many strings a font's shaped texts are simply forgotten: a sheet holds far fewer
-// distinct lines.
+// Past this many strings, or this many characters, a font's shaped texts are simply forgotten: a
+// sheet holds far fewer distinct lines, and a line of a million characters is measured in pieces.
 constexpr qsizetype maxCachedTexts = 1024;
+constexpr qsizetype maxCachedUnits = qsizetype(1) << 20;
+// A text at least this long is only measured when its width is asked for, without its glyphs and
+// their ink: such a text is a piece of a long line, of which only a part in sight is drawn.
+constexpr qsizetype measuredOnlyFrom = 1024;
 
 QColor penColor(qint32 color) { return storedColorToQColor(color); }
 
@@ -126,14 +130,15 @@ PainterCanvas::FontState& PainterCanvas::fontState(const CanvasFont& font)
         m_fonts.erase(oldest);
     }
     const QFont qfont = toQFont(font, m_fontPixelsPerInch);
-    m_fonts.push_back(std::make_unique<FontState>(
-        FontState { key, qfont, QFontMetrics(qfont, m_painter.device()), {}, {}, {}, m_fontUses }));
+    m_fonts.push_back(std::make_unique<FontState>(FontState {
+        key, qfont, QFontMetrics(qfont, m_painter.device()), {}, 0, {}, {}, m_fontUses }));
     return *m_fonts.back();
 }
 
-PainterCanvas::ShapedText PainterCanvas::shape(const QString& text)
+PainterCanvas::ShapedText PainterCanvas::shape(const QString& text, bool withGlyphs)
 {
     ShapedText s;
+    s.glyphsKnown = withGlyphs;
     if (text.isEmpty()) {
         s.inkKnown = true;
         return s;
@@ -160,6 +165,8 @@ PainterCanvas::ShapedText PainterCanvas::shape(const QString& text)
         return s;
     }
     s.advance = qRound(line.horizontalAdvance());
+    if (!withGlyphs)
+        return s;
     line.setPosition(QPointF(0, -line.ascent())); // glyphs from the pen on the baseline
     const QList<QGlyphRun> runs = line.glyphRuns();
     FontState& state = *m_font;
@@ -197,18 +204,23 @@ PainterCanvas::ShapedText PainterCanvas::shape(const QString& text)
     return s;
 }
 
-const PainterCanvas::ShapedText& PainterCanvas::shaped(const QString& text)
+const PainterCanvas::ShapedText& PainterCanvas::shaped(const QString& text, bool forDrawing)
 {
     QHash<QString, ShapedText>& texts = m_font->texts;
     auto it = texts.constFind(text);
-    if (it != texts.constEnd())
+    if (it != texts.constEnd() && (it->glyphsKnown || !forDrawing))
         return *it;
-    if (texts.size() >= maxCachedTexts)
+    if (it == texts.constEnd()
+        && (texts.size() >= maxCachedTexts || m_font->cachedUnits + text.size() > maxCachedUnits)) {
         texts.clear();
-    return *texts.insert(text, shape(text));
+        m_font->cachedUnits = 0;
+    }
+    if (it == texts.constEnd())
+        m_font->cachedUnits += text.size();
+    return *texts.insert(text, shape(text, forDrawing || text.size() < measuredOnlyFrom));
 }
 
-qint32 PainterCanvas::textWidth(const QString& text) { return shaped(text).advance; }
+qint32 PainterCanvas::textWidth(const QString& text) { return shaped(text, false).advance; }
 
 qint32 PainterCanvas::textHeight(const QString&) { return metrics().height(); }
 
@@ -259,7 +271,7 @@ void PainterCanvas::textRect(const PixelRect& rect, qint32 x, qint32 y, const QS
     if (text.isEmpty() || x < -far || x > far || y < -far || y > far)
         return;
     const int baseline = y + metrics().ascent();
-    const ShapedText& shapedText = shaped(text);
+    const ShapedText& shapedText = shaped(text, true);
     // Text whose ink lies wholly inside the rectangle needs no clip; most label lines do, and a
     // clip per line costs a PDF a save, a path and a restore each.
     const QRectF& ink = shapedText.ink;

@@ -54,6 +54,8 @@ private:
     // A text as shaped in one font: its advance, and the glyphs to draw with their ink.
     struct ShapedText {
         qint32 advance = 0;
+        // Whether the fields below were worked out; a text that was only measured has its advance.
+        bool glyphsKnown = true;
         // Drawn as this one run of glyphs, positioned from the pen on the baseline. Otherwise
         // (glyphs from several fonts or directions, decoration lines) the text is drawn as text,
         // which gives exactly the same glyphs.
@@ -71,6 +73,7 @@ private:
         QFont qfont;
         QFontMetrics metrics;
         QHash<QString, ShapedText> texts;
+        qsizetype cachedUnits = 0; // the length of the texts' keys together
         // The ink of glyphs of inkFont (the font itself, not a fallback), by glyph index.
         QRawFont inkFont;
         QHash<quint32, QRectF> glyphInk;
@@ -78,8 +81,9 @@ private:
     };
     const QFontMetrics& metrics() const { return m_font->metrics; }
     FontState& fontState(const CanvasFont& font);
-    const ShapedText& shaped(const QString& text);
-    ShapedText shape(const QString& text);
+    // The text as shaped in the current font, with its glyphs where it is to be drawn.
+    const ShapedText& shaped(const QString& text, bool forDrawing);
+    ShapedText shape(const QString& text, bool withGlyphs);
     void applyPen();
     void applyBrush(bool outlineFill);
 

@@ -21,11 +21,13 @@
 
 #include <QImage>
 #include <QStringList>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -75,6 +77,102 @@ bool loadPicture(const QString& fileName, Picture& picture, QString& error)
     }
     return true;
 }
+
+// Where the piece of a long line that begins at start ends: about SeenLine::pieceLength units on,
+// just after a blank when one follows soon (no shaping reaches across a blank), else at the next
+// grapheme boundary, so that no character and no accent is parted from its letter.
+qsizetype pieceEnd(const QString& line, qsizetype start)
+{
+    const qsizetype n = start + SeenLine::pieceLength;
+    if (n >= line.size())
+        return line.size();
+    constexpr qsizetype lookAhead = 64;
+    const qsizetype windowEnd = std::min(line.size(), n + lookAhead);
+    for (qsizetype p = n; p < windowEnd; ++p)
+        if (line.at(p - 1) == u' ')
+            return p;
+    constexpr qsizetype lookBack = 16;
+    const qsizetype from = n - lookBack;
+    QTextBoundaryFinder graphemes(
+        QTextBoundaryFinder::Grapheme, line.constData() + from, windowEnd - from);
+    graphemes.setPosition(lookBack);
+    if (graphemes.isAtBoundary())
+        return n;
+    const qsizetype next = graphemes.toNextBoundary();
+    // The window's own end counts as a boundary only where the line ends.
+    if (next > 0 && (from + next < windowEnd || windowEnd == line.size()))
+        return from + next;
+    return SeenLine::cutLength(line, n);
+}
+
+// A line of record text with the pieces it is measured and drawn in (the whole line as one piece,
+// unless it is longer than SeenLine::pieceLength) and the widths of as many of its pieces as have
+// been needed so far, in the canvas's current font. A line's width is the sum of its pieces'.
+class MeasuredLine {
+public:
+    explicit MeasuredLine(const QString& line)
+        : m_text(line)
+    {
+        if (line.size() <= SeenLine::pieceLength) {
+            m_ends.push_back(line.size());
+            return;
+        }
+        for (qsizetype start = 0; start < line.size(); start = m_ends.back())
+            m_ends.push_back(pieceEnd(line, start));
+    }
+
+    const QString& text() const { return m_text; }
+    size_t pieceCount() const { return m_ends.size(); }
+    // Pieces first to last, both included.
+    QString span(size_t first, size_t last) const
+    {
+        if (m_ends.size() == 1)
+            return m_text;
+        const qsizetype start = first == 0 ? 0 : m_ends[first - 1];
+        return m_text.mid(start, m_ends[last] - start);
+    }
+
+    bool complete() const { return m_widths.size() == m_ends.size(); }
+    // The width of the pieces measured so far.
+    qint64 known() const { return m_known; }
+    void measureNext(Canvas& canvas)
+    {
+        m_widths.push_back(canvas.textWidth(span(m_widths.size(), m_widths.size())));
+        m_known += m_widths.back();
+    }
+    // Measures on until the width known is beyond limit or the line is measured whole, and gives
+    // the width known then: the line's width, or a part of it that is already wider than limit.
+    qint64 widthBeyond(Canvas& canvas, qint64 limit)
+    {
+        while (!complete() && m_known <= limit)
+            measureNext(canvas);
+        return m_known;
+    }
+    qint64 width(Canvas& canvas)
+    {
+        while (!complete())
+            measureNext(canvas);
+        return m_known;
+    }
+    qint32 pieceWidth(Canvas& canvas, size_t k)
+    {
+        while (m_widths.size() <= k)
+            measureNext(canvas);
+        return m_widths[k];
+    }
+    // The canvas font changed: nothing measured holds any more.
+    void forget()
+    {
+        m_widths.clear();
+        m_known = 0;
+    }
+
+private:
+    QString m_text;
+    std::vector<qsizetype> m_ends;
+    std::vector<qint32> m_widths;
+    qint64 m_known = 0;
+};
 
 class SheetRenderer {
 public:
@@ -361,7 +459,9 @@ private:
     }
 
     // The record's lines in the label font (zoomed with Round first, then shrunk to fit when the
-    // format asks), the block placed in the inset box and each line justified within it.
+    // format asks), the block placed in the inset box and each line justified within it. A long
+    // line is measured only as far as its place needs: whole where it is centred, right-aligned or
+    // justified, else up to the box's right edge.
     void drawRecordText(PixelRect box, const QStringList& lines)
     {
         if (lines.isEmpty())
@@ -379,36 +479,41 @@ private:
         box.top = saturate32(box.top + qint64(pixels(m_format.MUBORDERTOP, sy)));
         box.bottom = saturate32(box.bottom - qint64(pixels(m_format.MUBORDERBOTTOM, sy)));
 
-        const bool shrink = m_format.TEXTSHRINKTOFIT;
-        const QStringList seen = seenParts(lines, box.width(), font, shrink ? 1 : font.size);
         m_canvas.setFont(font);
+        std::vector<MeasuredLine> text;
+        text.reserve(size_t(lines.size()));
+        for (const QString& line : lines)
+            text.emplace_back(line);
 
-        qsizetype longest = 0;
-        qint32 longestWidth = m_canvas.textWidth(seen[0]);
-        for (qsizetype i = 1; i < seen.size(); ++i) {
-            const qint32 w = m_canvas.textWidth(seen[i]);
-            if (w > longestWidth) {
+        size_t longest = 0;
+        for (size_t i = 1; i < text.size(); ++i)
+            if (wider(text[i], text[longest]))
                 longest = i;
-                longestWidth = w;
-            }
-        }
-        const QString& longestLine = seen[longest];
+        MeasuredLine& longestLine = text[longest];
 
-        const qint64 count = seen.size();
-        if (shrink) {
-            font.size
-                = shrunkSize(font, [&] { return m_canvas.textWidth(longestLine) <= box.width(); });
-            font.size = shrunkSize(
-                font, [&] { return m_canvas.textHeight(longestLine) * count <= box.height(); });
+        const qint64 count = qint64(text.size());
+        if (m_format.TEXTSHRINKTOFIT) {
+            const qint32 start = font.size;
+            font.size = shrunkSize(font, [&] {
+                longestLine.forget();
+                return longestLine.widthBeyond(m_canvas, box.width()) <= box.width();
+            });
+            font.size = shrunkSize(font,
+                [&] { return m_canvas.textHeight(longestLine.text()) * count <= box.height(); });
+            if (font.size != start)
+                for (MeasuredLine& line : text)
+                    line.forget();
         }
-        const qint64 lineHeight = m_canvas.textHeight(longestLine);
+        const qint64 lineHeight = m_canvas.textHeight(longestLine.text());
         const qint64 blockHeight = lineHeight * count;
-        const qint64 bw = m_canvas.textWidth(longestLine);
+        const qint32 horiz = m_format.TEXTALIGNHORIZ, justify = m_format.TEXTJUSTIFY;
+        const bool placedByWidth = horiz == 1 || horiz == 2 || justify == 1 || justify == 2;
+        const qint64 bw = placedByWidth ? longestLine.width(m_canvas) : 0;
 
         qint64 x = box.left;
-        if (m_format.TEXTALIGNHORIZ == 1)
+        if (horiz == 1)
             x = box.left + qint64(half(box.width() - bw));
-        else if (m_format.TEXTALIGNHORIZ == 2)
+        else if (horiz == 2)
             x = box.right - bw;
         qint64 y = box.top;
         if (m_format.TEXTALIGNVERT == 1)
@@ -419,44 +524,59 @@ private:
         CanvasBrush brush = m_canvas.brush();
         brush.style = BrushStyle::Clear;
         m_canvas.setBrush(brush);
-        for (qsizetype i = 0; i < seen.size(); ++i) {
+        for (size_t i = 0; i < text.size(); ++i) {
             qint64 dx = 0;
-            if (m_format.TEXTJUSTIFY == 1)
-                dx = half(bw - m_canvas.textWidth(seen[i]));
-            else if (m_format.TEXTJUSTIFY == 2)
-                dx = bw - m_canvas.textWidth(seen[i]);
-            m_canvas.textRect(box, saturate32(x + dx), saturate32(y + lineHeight * i), seen[i]);
+            if (justify == 1)
+                dx = half(bw - text[i].width(m_canvas));
+            else if (justify == 2)
+                dx = bw - text[i].width(m_canvas);
+            drawLine(box, x + dx, y + lineHeight * qint64(i), text[i]);
         }
     }
 
-    // The lines as far as they can ever be seen. A line whose start is already wider than the box
-    // at the smallest size the text can take is cut there: it cannot fit at any size, and
-    // measuring and laying out all of it (a data file may hold a line of gigabytes) would take
-    // minutes or crash the text layout. Lines of up to SeenLine::firstCut characters are never
-    // measured here, and a line that fits keeps every character, so that its result stays as it
-    // was; the data file gives no line longer than the last cut.
-    QStringList seenParts(const QStringList& lines, qint32 width, CanvasFont font, qint32 smallest)
+    // Whether line a is wider than line b, measuring no more of either than it takes to tell.
+    bool wider(MeasuredLine& a, MeasuredLine& b)
     {
-        QStringList seen = lines;
-        bool fontSet = false;
-        for (qsizetype i = 0; i < seen.size(); ++i) {
-            const QString& line = std::as_const(seen)[i];
-            // Each try measures four times as much as the one before, so that a line that fits
-            // after all costs at most a third more than one measurement of it.
-            for (qsizetype n = SeenLine::firstCut; n < line.size(); n *= SeenLine::cutGrowth) {
-                if (!fontSet) {
-                    font.size = smallest;
-                    m_canvas.setFont(font);
-                    fontSet = true;
-                }
-                QString start = line.left(SeenLine::cutLength(line, n));
-                if (m_canvas.textWidth(start) > width) {
-                    seen[i] = std::move(start);
-                    break;
-                }
-            }
+        for (;;) {
+            if (a.complete() && b.complete())
+                return a.known() > b.known();
+            if (b.complete())
+                return a.widthBeyond(m_canvas, b.known()) > b.known();
+            if (a.complete())
+                return b.widthBeyond(m_canvas, a.known() - 1) < a.known();
+            (a.known() <= b.known() ? a : b).measureNext(m_canvas);
         }
-        return seen;
+    }
+
+    // A line with its first character cell at (x, y), clipped to the box. Of a line in pieces only
+    // the pieces that reach into the box are drawn, and one more on either side for glyphs whose
+    // ink reaches past their advance, each where it lies in the whole line: the box shows what the
+    // whole line would show there. Pieces beyond the box's right edge are not even measured.
+    void drawLine(const PixelRect& box, qint64 x, qint64 y, MeasuredLine& line)
+    {
+        const size_t pieces = line.pieceCount();
+        if (pieces == 1) {
+            m_canvas.textRect(box, saturate32(x), saturate32(y), line.text());
+            return;
+        }
+        size_t first = pieces, last = 0;
+        qint64 at = x;
+        for (size_t k = 0; k < pieces && at < box.right; ++k) {
+            const qint64 right = at + line.pieceWidth(m_canvas, k);
+            if (right > box.left) {
+                first = std::min(first, k);
+                last = k;
+            }
+            at = right;
+        }
+        if (first == pieces) // nothing of it in the box: the piece nearest to it stands for it
+            first = last = at <= box.left ? pieces - 1 : 0;
+        first = first > 0 ? first - 1 : 0;
+        last = std::min(last + 1, pieces - 1);
+        qint64 firstAt = x;
+        for (size_t k = 0; k < first; ++k)
+            firstAt += line.pieceWidth(m_canvas, k);
+        m_canvas.textRect(box, saturate32(firstAt), saturate32(y), line.span(first, last));
     }
 
     // The size that the one-point steps "while the text does not fit and the size is above 1, one

@@ -234,8 +234,8 @@ TEST(DataLinesSplit, LinesAroundTheLongLineMark)
     }
 }
 
-// A line longer than the last cut is given as far as it can be seen, by the one rule the renderer
-// cuts by; whatever follows it is read as ever.
+// A line longer than the last cut is given as far as it can be seen, with no character split;
+// whatever follows it is read as ever.
 TEST(DataLinesSplit, ALineLongerThanAnyLabelShowsIsCut)
 {
     const qsizetype cut = SeenLine::lastCut;

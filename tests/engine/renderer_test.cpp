@@ -373,9 +373,10 @@ TEST_F(Renderer, ShrinkingReachesTheSizeOfTheOnePointSteps)
     }
 }
 
-// A data file line of megabytes: measured only as far as it could be seen, fast; a long line that
-// fits stays whole.
-TEST_F(Renderer, AVeryLongLineIsMeasuredOnlyAsFarAsItCanBeSeen)
+// A data file line of megabytes: measured only as far as its place needs (whole once where it is
+// centred, up to the box's edge where it starts at the left), drawn only where it shows, fast; a
+// long line that fits stays whole.
+TEST_F(Renderer, AVeryLongLineIsMeasuredOnlyAsFarAsItsPlaceNeeds)
 {
     const QString longLine = QString(4 << 20, u'x');
     records({ { "short", longLine } });
@@ -388,28 +389,34 @@ TEST_F(Renderer, AVeryLongLineIsMeasuredOnlyAsFarAsItCanBeSeen)
         real.setFont(f);
         return real.textWidth(t);
     };
-    for (bool shrink : { true, false }) {
-        format().TEXTSHRINKTOFIT = shrink;
-        format().FONT.setSize(12);
-        measured = 0;
-        QElapsedTimer clock;
-        clock.start();
-        draw();
-        // What counts is how much is measured; the time only guards against a hang.
-        EXPECT_LT(measured, 1 << 20) << shrink;
-        EXPECT_LT(clock.elapsed(), 10000) << shrink;
-        const auto t = texts();
-        ASSERT_EQ(t.size(), 3u);
-        EXPECT_EQ(t[0].text, "short");
-        EXPECT_EQ(t[0].font.size, shrink ? 1 : 12);
-        EXPECT_TRUE(longLine.startsWith(t[1].text));
-        EXPECT_GT(t[1].text.size(), 200);
-        EXPECT_LE(t[1].text.size(), 16384);
-        // What is drawn still reaches past the box at the size it is drawn in.
-        CanvasFont f = t[1].font;
-        real.setFont(f);
-        EXPECT_GT(real.textWidth(t[1].text), t[1].rect.width());
-    }
+    for (bool shrink : { true, false })
+        for (qint32 horiz : { 0, 1 }) {
+            format().TEXTSHRINKTOFIT = shrink;
+            format().TEXTALIGNHORIZ = horiz;
+            format().FONT.setSize(12);
+            measured = 0;
+            QElapsedTimer clock;
+            clock.start();
+            draw();
+            // What counts is how much is measured; the time only guards against a hang. Beyond
+            // the one whole measure of a centred line, the fit tests and the drawing stop at the
+            // first pieces that reach past the box.
+            EXPECT_LT(measured, horiz * SeenLine::lastCut + 32 * SeenLine::pieceLength)
+                << shrink << horiz;
+            EXPECT_LT(clock.elapsed(), 10000) << shrink << horiz;
+            const auto t = texts();
+            ASSERT_EQ(t.size(), 3u);
+            EXPECT_EQ(t[0].text, "short");
+            EXPECT_EQ(t[0].font.size, shrink ? 1 : 12);
+            EXPECT_TRUE(longLine.startsWith(t[1].text));
+            EXPECT_GT(t[1].text.size(), 200);
+            EXPECT_LE(t[1].text.size(), 4 * SeenLine::pieceLength);
+            // What is drawn still reaches past the box on both sides at the size it is drawn in.
+            CanvasFont f = t[1].font;
+            real.setFont(f);
+            EXPECT_LE(t[1].at.x(), t[1].rect.left);
+            EXPECT_GT(t[1].at.x() + real.textWidth(t[1].text), t[1].rect.right);
+        }
     // The data file behind the sheet is read only as far as a label can show its lines.
     const DataLines& data = job->DATAINFO().FILECONTENT();
     const qint64 examined = data.bytesExamined();
@@ -545,6 +552,61 @@ TEST_F(Renderer, TextThatDoesNotFitIsPlacedOutsideAndCut)
     draw();
     EXPECT_EQ(texts()[0].at.y(), 1 + (97 - 200) / 2);
     EXPECT_EQ(texts()[19].at.y(), 1 + (97 - 200) / 2 + 190);
+}
+
+// A line far wider than its box is placed by its whole width, also where it is measured and drawn
+// in pieces: the box shows the part of it that the whole line would show there, whatever the
+// alignment, and only about that part is drawn.
+TEST_F(Renderer, ALongLineIsPlacedByItsWholeWidth)
+{
+    QString line;
+    for (int i = 0; line.size() < 40000; ++i)
+        line += QString::number(i).rightJustified(6, u'0') + u'|';
+    line.truncate(40000);
+    context.SHOWTEMPLATE = false;
+    format().FONT.setSize(10);
+    struct Case {
+        const char* what;
+        qint32 horiz, justify;
+        bool shrink;
+        qint32 size; // the size the text is drawn in
+        qint64 x; // where the whole line starts: the 97-pixel box begins at 1
+        QStringList lines;
+    };
+    const Case cases[] = {
+        { "left", 0, 0, false, 10, 1, { line } },
+        { "centred", 1, 0, false, 10, 1 + (97 - 400000) / 2, { line } },
+        { "right", 2, 0, false, 10, 98 - 400000, { line } },
+        { "centred, shrunk to 1 point", 1, 0, true, 1, 1 + (97 - 40000) / 2, { line } },
+        { "right-justified after a short line", 0, 2, false, 10, 1, { "short", line } },
+    };
+    for (const Case& c : cases) {
+        format().TEXTALIGNHORIZ = c.horiz;
+        format().TEXTJUSTIFY = c.justify;
+        format().TEXTSHRINKTOFIT = c.shrink;
+        records({ c.lines });
+        draw();
+        const auto t = texts();
+        ASSERT_EQ(t.size(), size_t(c.lines.size())) << c.what;
+        for (size_t i = 0; i < t.size(); ++i) {
+            const QString& whole = c.lines[qsizetype(i)];
+            EXPECT_EQ(t[i].font.size, c.size) << c.what;
+            const qint64 lineX = c.x + (c.justify == 2 ? c.size * (line.size() - whole.size()) : 0);
+            // Drawn from the character that the whole line has at that place.
+            const qint64 offset = t[i].at.x() - lineX;
+            ASSERT_EQ(offset % c.size, 0) << c.what;
+            ASSERT_GE(offset, 0) << c.what;
+            EXPECT_TRUE(whole.mid(offset / c.size, t[i].text.size()) == t[i].text)
+                << c.what << ": \"" << t[i].text.left(20).toStdString() << "...\" drawn at "
+                << t[i].at.x() << ", the whole line starting at " << lineX;
+            if (whole == line) {
+                const PixelRect& box = t[i].rect;
+                EXPECT_LE(t[i].at.x(), box.left) << c.what;
+                EXPECT_GE(t[i].at.x() + c.size * t[i].text.size(), box.right) << c.what;
+                EXPECT_LE(t[i].text.size(), 4 * SeenLine::pieceLength) << c.what;
+            }
+        }
+    }
 }
 
 TEST_F(Renderer, PicturePlacement)
