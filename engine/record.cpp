@@ -203,7 +203,9 @@ void RecordWriter::writeText(const QString& name, const QString& value)
 {
     writeShortString(name.toUtf8());
     const QByteArray utf8 = value.toUtf8();
-    if (utf8.size() < 2 * value.size()) {
+    // A lone half of a surrogate pair has no UTF-8 form and would come back as "?"; the UTF-16
+    // units keep every text as it is.
+    if (utf8.size() < 2 * value.size() && QStringView(value).isValidUtf16()) {
         if (isAscii(value)) {
             if (utf8.size() <= 255) {
                 m_out.append(char(RecordTag::String));

@@ -219,6 +219,9 @@ TEST(RecordWriter, TextsFollowTheTextRule)
         { QString::fromUtf8("Привет"), RecordTag::WString,
             hex("06000000") + hex("1f0440043804320435044204") },
         { QString::fromUtf8("東京"), RecordTag::WString, hex("02000000") + hex("7167ac4e") },
+        // A lone half of a surrogate pair has no UTF-8 form: UTF-16 units keep it.
+        { QString("ab") + QChar(0xD800), RecordTag::WString,
+            hex("03000000") + hex("6100620000d8") },
     };
     for (const Case& c : cases) {
         QByteArray out;
@@ -578,6 +581,34 @@ TEST(RecordText, ShowsEveryKindOfValueAndReadsItBack)
     };
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(textToRecord(lines), bytes);
+}
+
+// A text holding a lone half of a surrogate pair (only a damaged or foreign file has one) comes
+// back from its text form unit for unit, as the record text reader's fuzzing found it did not.
+TEST(RecordText, ALoneSurrogateComesBackFromTheTextForm)
+{
+    const QString loneHigh = QChar(0xD83D), loneLow = QChar(0xDE00);
+    const QString texts[] = {
+        "ab" + loneHigh,
+        loneLow + "cd",
+        loneLow + loneHigh + "reversed pair",
+        QString::fromUtf8("Grüße ") + loneHigh,
+    };
+    for (const QString& text : texts) {
+        QByteArray units;
+        for (QChar c : text)
+            units += char(c.unicode() & 0xFF) + QByteArray(1, char(c.unicode() >> 8));
+        const QByteArray bytes = record("TTESTPART",
+            shortString("PATH") + hex("12") + char(text.size()) + QByteArray(3, 0) + units);
+        qsizetype position = 0;
+        const QStringList lines = recordToText(bytes, position);
+        qsizetype again = 0;
+        EXPECT_EQ(recordToText(textToRecord(lines), again), lines) << lines.join('|').toStdString();
+        TTESTPART part;
+        RecordReader in(textToRecord(lines));
+        readComponent(in, part);
+        EXPECT_EQ(part.path, text);
+    }
 }
 
 TEST(RecordText, ReadsLooserTextAsThePlatformWrites)
