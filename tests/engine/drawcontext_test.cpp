@@ -104,6 +104,32 @@ TEST_F(PrinterPage, A4At300Dpi)
     EXPECT_EQ(c.MUOFFSETY, -4234);
 }
 
+// Each physical offset is divided by the resolution of its own axis: with resolutions that differ,
+// dividing either offset by the other axis's resolution gives other margins.
+TEST_F(PrinterPage, EachOffsetIsDividedByTheResolutionOfItsAxis)
+{
+    struct Case {
+        qint32 dpiX, dpiY, offX, offY;
+        Micrometre muOffsetX, muOffsetY; // 0.2 and 0.1 inch, or the reverse
+    } cases[] = {
+        { 600, 300, 120, 30, -5080, -2540 },
+        { 300, 600, 30, 120, -2540, -5080 },
+    };
+    for (const Case& c : cases) {
+        PrinterDescription p = printer();
+        p.resolutionX = c.dpiX;
+        p.resolutionY = c.dpiY;
+        p.physicalOffsetX = c.offX;
+        p.physicalOffsetY = c.offY;
+        TDRAWCONTEXT context;
+        ASSERT_TRUE(SETUPPRINTERPAGE(context, p, a4Width, a4Height));
+        EXPECT_EQ(context.MUOFFSETX, c.muOffsetX) << c.dpiX << " x " << c.dpiY;
+        EXPECT_EQ(context.MUOFFSETY, c.muOffsetY) << c.dpiX << " x " << c.dpiY;
+        EXPECT_EQ(context.MURIGHT, c.muOffsetX + a4Width);
+        EXPECT_EQ(context.MUBOTTOM, c.muOffsetY + a4Height);
+    }
+}
+
 TEST_F(PrinterPage, DamagedValuesFallBackToNoCalibrationPerValue)
 {
     struct Case {
