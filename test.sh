@@ -19,7 +19,7 @@ fi
 
 build=${VINTOR_BUILD_DIR:-build/test}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVINTOR_SANITIZE=ON -DVINTOR_WERROR=ON >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "${VINTOR_BUILD_JOBS:-$(nproc)}"
 
 # The leak checker of this compiler misreads the dynamic thread-local storage of the C library
 # (a bogus "DTLS" range, then "Tracer caught signal 11" at exit) once XDG_RUNTIME_DIR is set;
