@@ -221,6 +221,8 @@ void LabelMemo::startEditing()
     const LabelTextView::Place anchor = m_view->anchor();
     const LabelTextView::Place cursor = m_view->cursor();
     const qsizetype top = m_view->firstVisibleLine();
+    const int left = m_view->horizontalScrollBar()->value();
+    const qreal x = m_view->verticalMovementX();
     {
         MemoTextWriter writer(m_editor);
         if (const LabelText* text = m_view->text())
@@ -230,10 +232,14 @@ void LabelMemo::startEditing()
     QTextCursor place(m_editor->document());
     place.setPosition(documentPosition(m_editor->document(), anchor));
     place.setPosition(documentPosition(m_editor->document(), cursor), QTextCursor::KeepAnchor);
+    // Up and Down go on from the x they kept in the view.
+    if (x >= 0)
+        place.setVerticalMovementX(int(x));
     m_editor->setTextCursor(place);
     m_stack->setCurrentWidget(m_editor);
     setFocusProxy(m_editor);
     m_editor->verticalScrollBar()->setValue(int(std::min<qsizetype>(top, INT_MAX)));
+    m_editor->horizontalScrollBar()->setValue(left);
     m_editor->ensureCursorVisible();
     if (hadFocus)
         m_editor->setFocus();

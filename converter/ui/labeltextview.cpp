@@ -7,232 +7,17 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QTextLayout>
+#include <QTextBlock>
+
+#include <climits>
 
 namespace {
 
 constexpr int textMargin = 4; // the editor's document margin
-
-}
-
-LabelTextView::LabelTextView(LabelMemo* memo)
-    : QAbstractScrollArea(memo)
-    , m_memo(memo)
-{
-    setFocusPolicy(Qt::StrongFocus);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    viewport()->setCursor(Qt::IBeamCursor);
-    viewport()->setBackgroundRole(QPalette::Base);
-    updateScrollBars();
-}
-
-void LabelTextView::setText(std::shared_ptr<const LabelText> text)
-{
-    m_text = std::move(text);
-    m_layouts.clear();
-    m_cursor = m_anchor = Place();
-    m_widest = 0;
-    verticalScrollBar()->setValue(0);
-    horizontalScrollBar()->setValue(0);
-    updateScrollBars();
-    viewport()->update();
-}
-
-QString LabelTextView::lineText(qsizetype line) const
-{
-    return m_text ? m_text->line(line) : QString();
-}
-
-int LabelTextView::lineHeight() const { return std::max(1, fontMetrics().height()); }
-
-int LabelTextView::visibleLines() const
-{
-    return std::max(1, (viewport()->height() - textMargin) / lineHeight());
-}
-
-qsizetype LabelTextView::firstVisibleLine() const { return verticalScrollBar()->value(); }
-
-QTextLayout& LabelTextView::layoutOf(qsizetype line) const
-{
-    auto it = m_layouts.find(line);
-    if (it != m_layouts.end())
-        return **it;
-    // Only the lines in sight are kept laid out.
-    if (m_layouts.size() > 4 * visibleLines() + 16)
-        m_layouts.clear();
-    QString shown = lineText(line);
-    // As the editor shows them: the characters a text document takes for its own breaks are
-    // shown as their stand-in.
-    for (QChar& c : shown)
-        if (isDocumentBreak(c.unicode()))
-            c = QChar(memoStandIn);
-    auto layout = std::make_shared<QTextLayout>(shown, font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTabStopDistance(80);
-    layout->setTextOption(option);
-    layout->beginLayout();
-    QTextLine textLine = layout->createLine();
-    if (textLine.isValid())
-        textLine.setLineWidth(1e9);
-    layout->endLayout();
-    return **m_layouts.insert(line, std::move(layout));
-}
-
-void LabelTextView::updateScrollBars()
-{
-    const qsizetype lines = m_text ? m_text->lineCount() : 1;
-    const qsizetype lastTop = std::max<qsizetype>(0, lines - visibleLines());
-    verticalScrollBar()->setRange(0, int(std::min<qsizetype>(lastTop, INT_MAX)));
-    verticalScrollBar()->setPageStep(visibleLines());
-    verticalScrollBar()->setSingleStep(1);
-    // The longest line at the font's average width, until the lines drawn show it wider.
-    const qsizetype longest = m_text ? m_text->longestLine() : 0;
-    const qint64 estimate = qint64(longest) * fontMetrics().averageCharWidth();
-    const qint64 width = std::max<qint64>(estimate, m_widest) + 2 * textMargin + 1;
-    horizontalScrollBar()->setRange(
-        0, int(std::clamp<qint64>(width - viewport()->width(), 0, INT_MAX)));
-    horizontalScrollBar()->setPageStep(viewport()->width());
-    horizontalScrollBar()->setSingleStep(std::max(1, fontMetrics().averageCharWidth()));
-}
-
-void LabelTextView::resizeEvent(QResizeEvent* event)
-{
-    QAbstractScrollArea::resizeEvent(event);
-    updateScrollBars();
-}
-
-void LabelTextView::changeEvent(QEvent* event)
-{
-    QAbstractScrollArea::changeEvent(event);
-    if (event->type() == QEvent::FontChange) {
-        m_layouts.clear();
-        m_widest = 0;
-        updateScrollBars();
-        viewport()->update();
-    }
-}
-
-void LabelTextView::paintEvent(QPaintEvent*)
-{
-    QPainter painter(viewport());
-    const qsizetype first = firstVisibleLine();
-    const qsizetype count = m_text ? m_text->lineCount() : 1;
-    const qreal left = textMargin - horizontalScrollBar()->value();
-    const auto [from, to] = std::minmax(m_anchor, m_cursor);
-    QTextCharFormat selected;
-    selected.setBackground(palette().brush(QPalette::Highlight));
-    selected.setForeground(palette().brush(QPalette::HighlightedText));
-    int widest = m_widest;
-    for (qsizetype line = first; line < count && line <= first + visibleLines(); ++line) {
-        const QPointF at(left, textMargin + qreal(line - first) * lineHeight());
-        QTextLayout& layout = layoutOf(line);
-        QList<QTextLayout::FormatRange> ranges;
-        if (from != to && line >= from.line && line <= to.line) {
-            const qsizetype start = line == from.line ? from.column : 0;
-            const qsizetype end = line == to.line ? to.column : layout.text().size();
-            if (end > start)
-                ranges.append({ int(start), int(end - start), selected });
-            // A line end inside the selection shows as a selected blank, as in the editor.
-            if (line != to.line) {
-                const qreal x = at.x() + layout.lineAt(0).naturalTextWidth();
-                painter.fillRect(QRectF(x, at.y(), fontMetrics().averageCharWidth(), lineHeight()),
-                    selected.background());
-            }
-        }
-        layout.draw(&painter, at, ranges);
-        if (m_caretShown && line == m_cursor.line)
-            layout.drawCursor(&painter, at, int(m_cursor.column));
-        widest = std::max(widest, int(layout.lineAt(0).naturalTextWidth()));
-    }
-    if (widest > m_widest) {
-        m_widest = widest;
-        updateScrollBars();
-    }
-}
-
-LabelTextView::Place LabelTextView::placeAt(const QPoint& point) const
-{
-    const qsizetype count = m_text ? m_text->lineCount() : 1;
-    const qsizetype line = std::clamp<qsizetype>(
-        firstVisibleLine() + (point.y() - textMargin) / lineHeight(), 0, count - 1);
-    const QTextLayout& layout = layoutOf(line);
-    const qreal x = point.x() - textMargin + horizontalScrollBar()->value();
-    return { line, qsizetype(layout.lineAt(0).xToCursor(x)) };
-}
-
-void LabelTextView::setSelection(Place anchor, Place cursor)
-{
-    const qsizetype count = m_text ? m_text->lineCount() : 1;
-    const auto clamped = [&](Place p) {
-        p.line = std::clamp<qsizetype>(p.line, 0, count - 1);
-        p.column = std::clamp<qsizetype>(p.column, 0, lineText(p.line).size());
-        return p;
-    };
-    m_anchor = clamped(anchor);
-    m_cursor = clamped(cursor);
-    ensureVisible(m_cursor);
-    viewport()->update();
-}
-
-void LabelTextView::moveCursor(Place to, bool keepAnchor)
-{
-    setSelection(keepAnchor ? m_anchor : to, to);
-}
-
-void LabelTextView::ensureVisible(Place place)
-{
-    QScrollBar* vertical = verticalScrollBar();
-    if (place.line < vertical->value())
-        vertical->setValue(int(place.line));
-    else if (place.line >= vertical->value() + visibleLines())
-        vertical->setValue(int(place.line - visibleLines() + 1));
-    const qreal x = layoutOf(place.line).lineAt(0).cursorToX(int(place.column));
-    QScrollBar* horizontal = horizontalScrollBar();
-    const int width = viewport()->width() - 2 * textMargin;
-    if (x < horizontal->value())
-        horizontal->setValue(int(x));
-    else if (x > horizontal->value() + width) {
-        if (x > horizontal->maximum() + width)
-            m_widest = std::max(m_widest, int(x) + 1), updateScrollBars();
-        horizontal->setValue(int(x) - width);
-    }
-}
-
-QString LabelTextView::selectedText() const
-{
-    const auto [from, to] = std::minmax(m_anchor, m_cursor);
-    QString text;
-    for (qsizetype line = from.line; line <= to.line; ++line) {
-        const QString whole = lineText(line);
-        const qsizetype start = line == from.line ? from.column : 0;
-        const qsizetype end = line == to.line ? to.column : whole.size();
-        text += QStringView(whole).sliced(start, std::max<qsizetype>(0, end - start));
-        if (line != to.line)
-            text += u'\n';
-    }
-    return text;
-}
-
-void LabelTextView::selectAll()
-{
-    const qsizetype last = (m_text ? m_text->lineCount() : 1) - 1;
-    m_anchor = Place();
-    m_cursor = { last, lineText(last).size() };
-    viewport()->update();
-}
-
-void LabelTextView::copy() const
-{
-    if (m_anchor != m_cursor)
-        QApplication::clipboard()->setText(selectedText());
-}
-
-namespace {
 
 // Keys that change the text, as the editor takes them.
 bool isEdit(QKeyEvent* event)
@@ -260,6 +45,289 @@ bool isEdit(QKeyEvent* event)
     return !text.isEmpty() && text[0].isPrint() && !control;
 }
 
+// Keys that move the cursor within the lines near it: the window editor takes them as they are.
+bool isNearMove(QKeyEvent* event)
+{
+    for (const auto key : { QKeySequence::MoveToNextChar, QKeySequence::MoveToPreviousChar,
+             QKeySequence::SelectNextChar, QKeySequence::SelectPreviousChar,
+             QKeySequence::MoveToNextWord, QKeySequence::MoveToPreviousWord,
+             QKeySequence::SelectNextWord, QKeySequence::SelectPreviousWord,
+             QKeySequence::MoveToNextLine, QKeySequence::MoveToPreviousLine,
+             QKeySequence::SelectNextLine, QKeySequence::SelectPreviousLine,
+             QKeySequence::MoveToNextPage, QKeySequence::MoveToPreviousPage,
+             QKeySequence::SelectNextPage, QKeySequence::SelectPreviousPage,
+             QKeySequence::MoveToStartOfLine, QKeySequence::MoveToEndOfLine,
+             QKeySequence::SelectStartOfLine, QKeySequence::SelectEndOfLine,
+             QKeySequence::MoveToStartOfBlock, QKeySequence::MoveToEndOfBlock,
+             QKeySequence::SelectStartOfBlock, QKeySequence::SelectEndOfBlock })
+        if (event->matches(key))
+            return true;
+    return false;
+}
+
+}
+
+LabelTextView::LabelTextView(LabelMemo* memo)
+    : QAbstractScrollArea(memo)
+    , m_memo(memo)
+    , m_window(new QPlainTextEdit(this))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setBackgroundRole(QPalette::Base);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    // The window editor lies under the viewport, the size of the view, so that it lays out, scrolls
+    // and hit-tests exactly as the memo's editor in the same place; it never takes focus or a
+    // click.
+    m_window->setFocusPolicy(Qt::NoFocus);
+    m_window->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_window->setAcceptDrops(false);
+    m_window->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_window->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_window->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_window->lower();
+    connect(m_window, &QPlainTextEdit::updateRequest, this, [this] {
+        // The window editor's own blinking and scrolling while the mouse selects.
+        if (!m_taking)
+            takeFromWindow();
+        viewport()->update();
+    });
+    updateScrollBars();
+}
+
+LabelTextView::~LabelTextView() = default;
+
+void LabelTextView::setText(std::shared_ptr<const LabelText> text)
+{
+    m_text = std::move(text);
+    m_cursor = m_anchor = Place();
+    // As the editor's cursor over a text just put in: at the start, keeping the x 0.
+    m_x = 0;
+    m_widest = 0;
+    m_filled = false;
+    m_pressedInSelection = false;
+    // The old lines go at once, not at the next paint.
+    m_taking = true;
+    m_window->setPlainText(QString());
+    m_taking = false;
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+    updateScrollBars();
+    viewport()->update();
+}
+
+qsizetype LabelTextView::lineCount() const { return m_text ? m_text->lineCount() : 1; }
+
+QString LabelTextView::lineText(qsizetype line) const
+{
+    return m_text ? m_text->line(line) : QString();
+}
+
+int LabelTextView::lineHeight() const { return std::max(1, fontMetrics().lineSpacing()); }
+
+int LabelTextView::visibleLines() const
+{
+    return std::max(1, (viewport()->height() - textMargin) / lineHeight());
+}
+
+qsizetype LabelTextView::firstVisibleLine() const { return verticalScrollBar()->value(); }
+
+void LabelTextView::updateScrollBars()
+{
+    const qsizetype lines = lineCount();
+    qsizetype lastTop = std::max<qsizetype>(0, lines - visibleLines());
+    // Near the end the window editor knows the lines' own heights.
+    if (m_filled && m_end == lines)
+        lastTop = m_first + m_window->verticalScrollBar()->maximum();
+    verticalScrollBar()->setRange(0, int(std::min<qsizetype>(lastTop, INT_MAX)));
+    verticalScrollBar()->setPageStep(visibleLines());
+    verticalScrollBar()->setSingleStep(1);
+    // The longest line at the font's average width, until the lines laid out show it wider.
+    const qsizetype longest = m_text ? m_text->longestLine() : 0;
+    const qint64 estimate = qint64(longest) * fontMetrics().averageCharWidth();
+    const qint64 width = std::max<qint64>(estimate, m_widest) + 2 * textMargin + 1;
+    horizontalScrollBar()->setRange(
+        0, int(std::clamp<qint64>(width - viewport()->width(), 0, INT_MAX)));
+    horizontalScrollBar()->setPageStep(viewport()->width());
+    horizontalScrollBar()->setSingleStep(20);
+}
+
+void LabelTextView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    m_window->setGeometry(rect());
+    updateScrollBars();
+}
+
+void LabelTextView::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) {
+        m_window->setFont(font());
+        m_window->setPalette(palette());
+        m_filled = false;
+        m_widest = 0;
+        updateScrollBars();
+        viewport()->update();
+    }
+}
+
+void LabelTextView::fillWindow(qsizetype first, qsizetype end)
+{
+    QString lines;
+    for (qsizetype line = first; line < end; ++line) {
+        if (line > first)
+            lines += u'\n';
+        QString shown = lineText(line);
+        // As the editor shows them: the characters a text document takes for its own breaks are
+        // shown as their stand-in.
+        for (QChar& c : shown)
+            if (isDocumentBreak(c.unicode()))
+                c = QChar(memoStandIn);
+        lines += shown;
+    }
+    m_window->setPlainText(lines);
+    m_first = first;
+    m_end = end;
+    m_filled = true;
+}
+
+int LabelTextView::windowPosition(Place place) const
+{
+    const QTextDocument* document = m_window->document();
+    if (place.line < m_first)
+        return 0;
+    if (place.line >= m_end)
+        return document->characterCount() - 1;
+    const QTextBlock block = document->findBlockByNumber(int(place.line - m_first));
+    return block.position() + int(std::clamp<qsizetype>(place.column, 0, block.length() - 1));
+}
+
+LabelTextView::Place LabelTextView::placeOf(int position) const
+{
+    const QTextBlock block = m_window->document()->findBlock(position);
+    return { m_first + block.blockNumber(), position - block.position() };
+}
+
+void LabelTextView::prepareWindow(qsizetype top, qsizetype needed)
+{
+    const qsizetype count = lineCount();
+    const qsizetype page = visibleLines();
+    if (needed < 0)
+        needed = m_cursor.line;
+    const qsizetype lo = std::min(top, std::abs(needed - top) <= 4 * page ? needed : top);
+    const qsizetype hi = std::max(top + page, std::abs(needed - top) <= 4 * page ? needed : top);
+    const qsizetype needFirst = std::max<qsizetype>(0, lo - 2 * page - 2);
+    const qsizetype needEnd = std::min(count, hi + 2 * page + 3);
+    m_taking = true;
+    if (!m_filled || needFirst < m_first || needEnd > m_end)
+        fillWindow(std::max<qsizetype>(0, lo - 4 * page - 4), std::min(count, hi + 4 * page + 5));
+    // Places outside the window stand at its edge; what the editor leaves there is the place
+    // itself.
+    QTextCursor cursor(m_window->document());
+    cursor.setPosition(windowPosition(m_anchor));
+    cursor.setPosition(windowPosition(m_cursor), QTextCursor::KeepAnchor);
+    if (m_x >= 0)
+        cursor.setVerticalMovementX(int(m_x));
+    const QTextCursor old = m_window->textCursor();
+    if (old.position() != cursor.position() || old.anchor() != cursor.anchor()
+        || old.verticalMovementX() != cursor.verticalMovementX())
+        m_window->setTextCursor(cursor);
+    m_window->verticalScrollBar()->setValue(int(std::clamp<qsizetype>(top - m_first, 0, INT_MAX)));
+    m_window->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+    m_taking = false;
+}
+
+qsizetype LabelTextView::nearTop(qsizetype top) const
+{
+    // With the cursor far out of sight, the editor brings it into sight: from any first line as far
+    // away on the same side, it scrolls the same.
+    const qsizetype page = visibleLines();
+    if (m_cursor.line > top + 3 * page)
+        return m_cursor.line - 3 * page;
+    if (m_cursor.line + 3 * page < top)
+        return m_cursor.line + 3 * page;
+    return top;
+}
+
+void LabelTextView::takeFromWindow()
+{
+    if (!m_filled)
+        return;
+    const QTextCursor cursor = m_window->textCursor();
+    const Place at = placeOf(cursor.position());
+    const bool anchorOutside = m_anchor.line < m_first || m_anchor.line >= m_end;
+    if (cursor.anchor() == cursor.position())
+        m_anchor = at;
+    else if (!anchorOutside || cursor.anchor() != windowPosition(m_anchor))
+        m_anchor = placeOf(cursor.anchor());
+    m_cursor = at;
+    m_x = cursor.verticalMovementX();
+    const int x = m_window->horizontalScrollBar()->value();
+    m_widest = std::max(m_widest, m_window->horizontalScrollBar()->maximum() + viewport()->width());
+    updateScrollBars();
+    m_taking = true;
+    verticalScrollBar()->setValue(int(m_first + m_window->verticalScrollBar()->value()));
+    horizontalScrollBar()->setValue(x);
+    m_taking = false;
+    viewport()->update();
+}
+
+void LabelTextView::paintEvent(QPaintEvent*)
+{
+    prepareWindow(firstVisibleLine());
+    QPainter painter(viewport());
+    m_window->viewport()->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+}
+
+void LabelTextView::setSelection(Place anchor, Place cursor)
+{
+    const qsizetype count = lineCount();
+    const auto clamped = [&](Place p) {
+        p.line = std::clamp<qsizetype>(p.line, 0, count - 1);
+        p.column = std::clamp<qsizetype>(p.column, 0, lineText(p.line).size());
+        return p;
+    };
+    m_anchor = clamped(anchor);
+    m_cursor = clamped(cursor);
+    m_x = -1;
+    // Shown as the editor shows a cursor set there.
+    prepareWindow(nearTop(firstVisibleLine()));
+    m_window->ensureCursorVisible();
+    takeFromWindow();
+}
+
+QString LabelTextView::selectedText() const
+{
+    const auto [from, to] = std::minmax(m_anchor, m_cursor);
+    QString text;
+    for (qsizetype line = from.line; line <= to.line; ++line) {
+        const QString whole = lineText(line);
+        const qsizetype start = std::min(line == from.line ? from.column : 0, whole.size());
+        const qsizetype end = std::min(line == to.line ? to.column : whole.size(), whole.size());
+        text += QStringView(whole).sliced(start, std::max<qsizetype>(0, end - start));
+        if (line != to.line)
+            text += u'\n';
+    }
+    return text;
+}
+
+void LabelTextView::selectAll()
+{
+    const qsizetype last = lineCount() - 1;
+    m_anchor = Place();
+    m_cursor = { last, lineText(last).size() };
+    m_x = -1;
+    viewport()->update();
+}
+
+void LabelTextView::copy() const
+{
+    if (m_anchor != m_cursor)
+        QApplication::clipboard()->setText(selectedText());
 }
 
 void LabelTextView::keyPressEvent(QKeyEvent* event)
@@ -279,101 +347,201 @@ void LabelTextView::keyPressEvent(QKeyEvent* event)
         QCoreApplication::sendEvent(m_memo->editor(), &again);
         return;
     }
-    const qsizetype count = m_text ? m_text->lineCount() : 1;
-    const qsizetype length = lineText(m_cursor.line).size();
-    Place to = m_cursor;
-    bool keep = false;
-    const auto is = [&](QKeySequence::StandardKey move, QKeySequence::StandardKey select) {
-        if (event->matches(move))
-            return true;
-        if (event->matches(select))
-            return keep = true;
-        return false;
-    };
-    const auto word = [&](QTextLayout::CursorMode, bool forward) {
-        const QTextLayout& layout = layoutOf(to.line);
-        to.column = forward ? layout.nextCursorPosition(int(to.column), QTextLayout::SkipWords)
-                            : layout.previousCursorPosition(int(to.column), QTextLayout::SkipWords);
-    };
-    if (is(QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar)) {
-        if (to.column < length)
-            ++to.column;
-        else if (to.line + 1 < count)
-            to = { to.line + 1, 0 };
-    } else if (is(QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar)) {
-        if (to.column > 0)
-            --to.column;
-        else if (to.line > 0)
-            to = { to.line - 1, lineText(to.line - 1).size() };
-    } else if (is(QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord)) {
-        word(QTextLayout::SkipWords, true);
-    } else if (is(QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord)) {
-        word(QTextLayout::SkipWords, false);
-    } else if (is(QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine)) {
-        to.line = std::min(to.line + 1, count - 1);
-    } else if (is(QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine)) {
-        to.line = std::max<qsizetype>(to.line - 1, 0);
-    } else if (is(QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage)) {
-        to.line = std::min(to.line + visibleLines(), count - 1);
-        verticalScrollBar()->setValue(verticalScrollBar()->value() + visibleLines());
-    } else if (is(QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage)) {
-        to.line = std::max<qsizetype>(to.line - visibleLines(), 0);
-        verticalScrollBar()->setValue(verticalScrollBar()->value() - visibleLines());
-    } else if (is(QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine)) {
-        to.column = 0;
-    } else if (is(QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine)) {
-        to.column = length;
-    } else if (is(QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument)) {
-        to = Place();
-    } else if (is(QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument)) {
-        to = { count - 1, lineText(count - 1).size() };
-    } else {
+    const bool toStart = event->matches(QKeySequence::MoveToStartOfDocument)
+        || event->matches(QKeySequence::SelectStartOfDocument);
+    const bool toEnd = event->matches(QKeySequence::MoveToEndOfDocument)
+        || event->matches(QKeySequence::SelectEndOfDocument);
+    if (toStart || toEnd) {
+        // The editor takes it in a window at that end of the text, from the first line in sight it
+        // would come from.
+        const qsizetype last = lineCount() - 1;
+        const qsizetype target = toStart ? 0 : last;
+        const qsizetype page = visibleLines();
+        qsizetype top = firstVisibleLine();
+        if (target > top + 3 * page)
+            top = target - 3 * page;
+        else if (target + 3 * page < top)
+            top = target + 3 * page;
+        prepareWindow(top, target);
+        sendToWindow(event);
+        return;
+    }
+    if (!isNearMove(event)) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
-    moveCursor(to, keep);
+    const qsizetype top = nearTop(firstVisibleLine());
+    const bool collapse = m_anchor != m_cursor
+        && (m_anchor.line < m_first || m_anchor.line >= m_end)
+        && (event->matches(QKeySequence::MoveToNextChar)
+            || event->matches(QKeySequence::MoveToPreviousChar));
+    prepareWindow(top);
+    const bool anchorOutside = m_anchor.line < m_first || m_anchor.line >= m_end;
+    if (collapse && anchorOutside) {
+        // Left or Right on a selection whose other end is out of the window: the editor goes to
+        // the selection's start or end, by the direction of the cursor's line.
+        const bool rtl = m_window->textCursor().block().textDirection() == Qt::RightToLeft;
+        const bool toFront = event->matches(QKeySequence::MoveToPreviousChar) != rtl;
+        const Place to = toFront ? std::min(m_anchor, m_cursor) : std::max(m_anchor, m_cursor);
+        m_anchor = m_cursor = to;
+        m_x = -1;
+        prepareWindow(top);
+        m_window->ensureCursorVisible();
+        takeFromWindow();
+        return;
+    }
+    sendToWindow(event);
+}
+
+void LabelTextView::sendToWindow(QKeyEvent* event)
+{
+    m_taking = true;
+    QKeyEvent again(event->type(), event->key(), event->modifiers(), event->text(),
+        event->isAutoRepeat(), ushort(event->count()));
+    QCoreApplication::sendEvent(m_window, &again);
+    m_taking = false;
+    takeFromWindow();
+}
+
+void LabelTextView::forwardMouse(QMouseEvent* event)
+{
+    prepareWindow(firstVisibleLine());
+    QMouseEvent again(event->type(), event->position(), event->scenePosition(),
+        event->globalPosition(), event->button(), event->buttons(), event->modifiers(),
+        event->pointingDevice());
+    m_taking = true;
+    QCoreApplication::sendEvent(m_window->viewport(), &again);
+    m_taking = false;
+    takeFromWindow();
+}
+
+void LabelTextView::handOverMouse(QMouseEvent* event)
+{
+    m_memo->startEditing();
+    QMouseEvent again(event->type(), event->position(), event->scenePosition(),
+        event->globalPosition(), event->button(), event->buttons(), event->modifiers(),
+        event->pointingDevice());
+    QCoreApplication::sendEvent(m_memo->editor()->viewport(), &again);
+}
+
+bool LabelTextView::insideSelection(const QPoint& point)
+{
+    if (m_anchor == m_cursor)
+        return false;
+    prepareWindow(firstVisibleLine());
+    const QTextCursor selection = m_window->textCursor();
+    const int at = m_window->cursorForPosition(point).position();
+    return at >= selection.selectionStart() && at <= selection.selectionEnd();
 }
 
 void LabelTextView::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
+    m_pressedInSelection = false;
+    if (event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ShiftModifier)
+        && insideSelection(event->position().toPoint())) {
+        // Perhaps the start of dragging the selection: the editor decides once the mouse moves.
+        m_pressedInSelection = true;
+        m_pressPoint = event->position().toPoint();
         return;
-    m_selecting = true;
-    moveCursor(placeAt(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
+    }
+    if (event->button() == Qt::MiddleButton)
+        return;
+    forwardMouse(event);
 }
 
 void LabelTextView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_selecting && (event->buttons() & Qt::LeftButton))
-        moveCursor(placeAt(event->position().toPoint()), true);
+    if (m_pressedInSelection) {
+        if (!(event->buttons() & Qt::LeftButton)
+            || (event->position().toPoint() - m_pressPoint).manhattanLength()
+                < QApplication::startDragDistance())
+            return;
+        // A drag of the selection: the editor drags it, so that dropping it moves it.
+        m_pressedInSelection = false;
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(m_pressPoint),
+            mapTo(window(), viewport()->mapTo(this, m_pressPoint)),
+            viewport()->mapToGlobal(QPointF(m_pressPoint)), Qt::LeftButton, Qt::LeftButton,
+            event->modifiers(), event->pointingDevice());
+        handOverMouse(&press);
+        QCoreApplication::sendEvent(m_memo->editor()->viewport(), event);
+        return;
+    }
+    if (event->buttons() & Qt::LeftButton)
+        forwardMouse(event);
 }
 
 void LabelTextView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
+    if (event->button() == Qt::MiddleButton) {
+        // The selection of the system's other clipboard is pasted where the button went up.
+        if (QApplication::clipboard()->supportsSelection()) {
+            QMouseEvent press(QEvent::MouseButtonPress, event->position(), event->scenePosition(),
+                event->globalPosition(), Qt::MiddleButton, Qt::MiddleButton, event->modifiers(),
+                event->pointingDevice());
+            handOverMouse(&press);
+            handOverMouse(event);
+        }
         return;
-    m_selecting = false;
-    QClipboard* clipboard = QApplication::clipboard();
-    if (m_anchor != m_cursor && clipboard->supportsSelection())
-        clipboard->setText(selectedText(), QClipboard::Selection);
+    }
+    if (m_pressedInSelection && event->button() == Qt::LeftButton) {
+        // A click inside the selection, no drag: a click as any other.
+        m_pressedInSelection = false;
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(m_pressPoint),
+            event->scenePosition() + (QPointF(m_pressPoint) - event->position()),
+            event->globalPosition() + (QPointF(m_pressPoint) - event->position()), Qt::LeftButton,
+            Qt::LeftButton, event->modifiers(), event->pointingDevice());
+        forwardMouse(&press);
+    }
+    forwardMouse(event);
 }
 
 void LabelTextView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
+    m_pressedInSelection = false;
+    if (event->button() == Qt::MiddleButton)
         return;
-    // The word under the pointer, as the editor selects it.
-    const Place at = placeAt(event->position().toPoint());
-    const QTextLayout& layout = layoutOf(at.line);
-    const QString& text = layout.text();
-    qsizetype start = at.column;
-    qsizetype end = at.column;
-    const auto inWord = [&](qsizetype i) { return text[i].isLetterOrNumber() || text[i] == u'_'; };
-    while (start > 0 && inWord(start - 1))
-        --start;
-    while (end < text.size() && inWord(end))
-        ++end;
-    setSelection({ at.line, start }, { at.line, end });
+    forwardMouse(event);
+}
+
+namespace {
+
+// What the editor takes from a drop: text.
+void acceptText(QDropEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    if (data && data->hasText() && !data->text().isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+}
+
+void LabelTextView::dragEnterEvent(QDragEnterEvent* event) { acceptText(event); }
+
+void LabelTextView::dragMoveEvent(QDragMoveEvent* event) { acceptText(event); }
+
+void LabelTextView::dropEvent(QDropEvent* event)
+{
+    // The editor takes the drop, where it was let go.
+    m_memo->startEditing();
+    QWidget* target = m_memo->editor()->viewport();
+    QDragEnterEvent enter(event->position().toPoint(), event->possibleActions(), event->mimeData(),
+        event->buttons(), event->modifiers());
+    QCoreApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(event->position().toPoint(), event->possibleActions(), event->mimeData(),
+        event->buttons(), event->modifiers());
+    QCoreApplication::sendEvent(target, &move);
+    QDropEvent drop(event->position(), event->possibleActions(), event->mimeData(),
+        event->buttons(), event->modifiers());
+    drop.setDropAction(event->dropAction());
+    QCoreApplication::sendEvent(target, &drop);
+    if (drop.isAccepted()) {
+        event->setDropAction(drop.dropAction());
+        event->accept();
+    } else {
+        event->ignore();
+    }
 }
 
 void LabelTextView::contextMenuEvent(QContextMenuEvent* event)
@@ -409,27 +577,20 @@ void LabelTextView::contextMenuEvent(QContextMenuEvent* event)
 void LabelTextView::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
-    m_caretShown = true;
-    const int flash = QApplication::cursorFlashTime();
-    if (flash > 0)
-        m_blink.start(flash / 2, this);
+    // The window editor shows the cursor and the selection as the focused editor does.
+    QFocusEvent again(QEvent::FocusIn, event->reason());
+    m_taking = true;
+    QCoreApplication::sendEvent(m_window, &again);
+    m_taking = false;
     viewport()->update();
 }
 
 void LabelTextView::focusOutEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusOutEvent(event);
-    m_blink.stop();
-    m_caretShown = false;
-    viewport()->update();
-}
-
-void LabelTextView::timerEvent(QTimerEvent* event)
-{
-    if (event->timerId() != m_blink.timerId()) {
-        QAbstractScrollArea::timerEvent(event);
-        return;
-    }
-    m_caretShown = !m_caretShown;
+    QFocusEvent again(QEvent::FocusOut, event->reason());
+    m_taking = true;
+    QCoreApplication::sendEvent(m_window, &again);
+    m_taking = false;
     viewport()->update();
 }
