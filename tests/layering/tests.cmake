@@ -44,6 +44,19 @@ vintor_include_probe(app_files_no_window vintor_app_files app_files_window.cpp
 vintor_include_probe(app_window_no_startup vintor_app_window app_window_startup.cpp
                      MISSING startup.h)
 
+# The converter: its core sees neither its windows nor any widget; its windows see nothing of the
+# labelling program.
+vintor_include_probe(converter_core_headers fieldsmith_core converter_core_headers.cpp)
+vintor_include_probe(converter_core_no_memo fieldsmith_core converter_core_memo.cpp
+                     MISSING labelmemo.h)
+vintor_include_probe(converter_core_no_window fieldsmith_core converter_core_window.cpp
+                     MISSING formmain.h)
+vintor_include_probe(converter_core_no_common_widgets fieldsmith_core
+                     converter_core_common_widgets.cpp MISSING messageboxprompt.h)
+vintor_include_probe(converter_core_no_qt_widgets fieldsmith_core converter_core_qt_widgets.cpp
+                     MISSING QWidget)
+vintor_include_probe(converter_ui_no_app fieldsmith_ui converter_ui_app.cpp MISSING mainwindow.h)
+
 # The same order at link level, from the shared core to the labelling program's start-up.
 if(TARGET vintor_app)
   set(layering_libraries vintor_common_core vintor_engine vintor_common vintor_app_program
@@ -52,4 +65,14 @@ if(TARGET vintor_app)
   list(TRANSFORM layering_libraries REPLACE "(.+)" "$<TARGET_FILE:\\1>")
   add_test(NAME layering.symbols COMMAND ${layering_dir}/symbols.sh ${layering_libraries})
   set_tests_properties(layering.symbols PROPERTIES SKIP_RETURN_CODE 77)
+endif()
+
+# And from the shared core to the converter's windows: the converter's core uses nothing of the
+# widget libraries above it.
+if(TARGET fieldsmith_ui)
+  set(converter_layering_libraries vintor_common_core fieldsmith_core vintor_common fieldsmith_ui)
+  list(TRANSFORM converter_layering_libraries REPLACE "(.+)" "$<TARGET_FILE:\\1>")
+  add_test(NAME layering.converter_symbols
+           COMMAND ${layering_dir}/symbols.sh ${converter_layering_libraries})
+  set_tests_properties(layering.converter_symbols PROPERTIES SKIP_RETURN_CODE 77)
 endif()

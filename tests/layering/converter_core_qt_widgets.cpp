@@ -1,0 +1,2 @@
+// The converter's core is Qt Core only.
+#include <QWidget>

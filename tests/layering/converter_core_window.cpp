@@ -1,0 +1,2 @@
+// The converter's core never reaches its windows.
+#include "formmain.h"
