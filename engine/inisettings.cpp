@@ -1,13 +1,21 @@
 #include "inisettings.h"
 
+#include "regularfile.h"
 #include "settingsstore.h"
 
+#include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QMutex>
 
 #include <map>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+
+#include <cstring>
+#endif
 
 namespace {
 struct WriteRecords {
@@ -481,12 +489,25 @@ bool readIni(QIODevice& device, QSettings::SettingsMap& values)
 bool writeIni(QIODevice& device, const QSettings::SettingsMap& values)
 {
     // The new file would take the place of what is there: never of a FIFO, a device or a folder.
-    if (const auto* file = qobject_cast<const QFileDevice*>(&device)) {
-        const QString refusal = settingsFileRefusal(file->fileName());
+    // Nor of a read-only file, which the superuser may write all the same: the user made it so.
+    if (auto* file = qobject_cast<QFileDevice*>(&device)) {
+        QString refusal = settingsFileRefusal(file->fileName());
+#ifdef Q_OS_UNIX
+        if (const int error = refusal.isEmpty() ? readOnlyError(file->fileName()) : 0)
+            refusal = QString::fromLocal8Bit(std::strerror(error));
+#endif
         if (!refusal.isEmpty()) {
             recordWrite(device, false, refusal);
             return false;
         }
+#ifdef Q_OS_UNIX
+        // The new file takes the old one's mode exactly: the settings writer would make it
+        // readable for its owner and, as the superuser, writable too.
+        struct stat old;
+        if (::stat(QFile::encodeName(file->fileName()).constData(), &old) == 0
+            && S_ISREG(old.st_mode) && file->handle() >= 0)
+            ::fchmod(file->handle(), old.st_mode & 0777);
+#endif
     }
     const QByteArray bytes = iniSettingsText(values);
     qint64 done = 0;

@@ -185,8 +185,8 @@ QString whyNotWritable(const QString& path)
 {
 #ifdef Q_OS_UNIX
     const QFileInfo info(path);
-    if (info.exists() && ::access(QFile::encodeName(path).constData(), W_OK) != 0)
-        return systemWords(errno);
+    if (const int error = readOnlyError(path))
+        return systemWords(error);
     // The nearest folder on the way that exists: the one the file or the missing folders are
     // made in.
     QString folder = QFileInfo(info.absoluteFilePath()).absolutePath();

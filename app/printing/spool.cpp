@@ -135,21 +135,6 @@ QString destinationOf(const QString& path)
         return info.symLinkTarget();
     return info.absoluteFilePath();
 }
-
-// Why an existing file may not be replaced although it is a regular file: it is read-only. The
-// program refuses it as a save does, also when run as root, who may write anything.
-QString readOnlyRefusal(const QString& path)
-{
-    const QByteArray native = QFile::encodeName(path);
-    struct stat st;
-    if (::stat(native.constData(), &st) != 0)
-        return QString(); // nothing there yet
-    if (::access(native.constData(), W_OK) != 0)
-        return systemWords(errno);
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        return systemWords(EACCES);
-    return QString();
-}
 }
 
 void removeStalePrintTemporaries(const QString& folder)
@@ -204,8 +189,9 @@ bool Spool::beginDoc()
         // a read-only file.
         QString refusal = saveTargetRefusal(m_target.outputFile);
         pdf->destination = destinationOf(m_target.outputFile);
-        if (refusal.isEmpty())
-            refusal = readOnlyRefusal(pdf->destination);
+        // A file without write permission for its owner is not replaced, also not by root.
+        if (const int error = refusal.isEmpty() ? readOnlyError(pdf->destination) : 0)
+            refusal = systemWords(error);
         if (!refusal.isEmpty()) {
             m_error = refusal;
             return false;

@@ -89,7 +89,7 @@ int runVintor(int argc, char** argv)
     TFormMAIN& main = *FormMAIN();
     // What a killed save left in the program's own folders (the folder names are set by now).
     for (const QString& kind : { globals().JOBFOLDERNAME, globals().TEMPLATEFOLDERNAME })
-        removeStaleTemporaries(saveTemporaries, globals().programFolder + kind);
+        sweepStaleSaveTemporaries(globals().programFolder + kind);
     main.parameters = QCoreApplication::arguments().mid(1);
     main.parametersAtFirstStartOnly = qEnvironmentVariable("VINTOR_FIRST_START_ONLY") == u"1";
 

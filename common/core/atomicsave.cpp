@@ -1,5 +1,6 @@
 #include "atomicsave.h"
 
+#include "corecontext.h"
 #include "regularfile.h"
 
 #include <QDir>
@@ -100,6 +101,18 @@ void removeStaleTemporaries(const OwnedTemporaryKind& kind, const QString& folde
     }
 }
 
+bool sweepStaleSaveTemporaries(const QString& folder)
+{
+    struct stat st;
+    if (folder.isEmpty() || ::stat(QFile::encodeName(folder).constData(), &st) != 0)
+        return false;
+    const QString key = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    if (!coreContext().sweptFolders.emplace(key, quint64(st.st_dev), quint64(st.st_ino)).second)
+        return false;
+    removeStaleTemporaries(saveTemporaries, folder);
+    return true;
+}
+
 AtomicSave::AtomicSave(const QString& path)
     : m_path(path)
 {
@@ -138,13 +151,13 @@ bool AtomicSave::open()
     const QByteArray destination = QFile::encodeName(m_destination);
     struct stat existing;
     const bool exists = ::stat(destination.constData(), &existing) == 0;
-    if (exists && ::access(destination.constData(), W_OK) != 0) {
+    if (exists && readOnlyError(m_destination) != 0) {
         m_error = QStringLiteral("Existing file %1 is not writable").arg(m_path);
         return false;
     }
     const QFileInfo info(m_destination);
     const QString folder = info.absolutePath();
-    removeStaleTemporaries(saveTemporaries, folder);
+    sweepStaleSaveTemporaries(folder);
     for (int attempt = 0;; ++attempt) {
         m_temporary = ownedTemporaryPath(saveTemporaries, folder, info.fileName());
         m_fd = ::open(QFile::encodeName(m_temporary).constData(),

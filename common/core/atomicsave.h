@@ -33,13 +33,19 @@ qint64 ownerOfTemporary(const OwnedTemporaryKind& kind, const QString& fileName)
 // included).
 void removeStaleTemporaries(const OwnedTemporaryKind& kind, const QString& folder);
 
+// Removes the stale temporaries of saveTemporaries in folder, once in a run (the current core
+// context): a later call for the same folder returns at once. Listing a folder of many files at
+// every save would cost more than the save. True when this call swept the folder.
+bool sweepStaleSaveTemporaries(const QString& folder);
+
 // Puts a whole file in place of path, or nothing at all. The content is written into a temporary
 // of saveTemporaries beside the file, every byte unbuffered (a full disk shows at the write that
 // meets it, with its reason), synced to the disk and renamed into place in one step; on any
 // failure the temporary is removed and the old file stays whole. A link is followed: the file it
 // leads to is replaced and the link stays. An existing file keeps its permissions; a new one gets
 // those that the umask allows of 0666. Opening refuses a target that is no regular file
-// (saveTargetRefusal) before anything else, then sweeps the folder of stale save temporaries.
+// (saveTargetRefusal) or a read-only file (readOnlyError, also for the superuser) before anything
+// else, then sweeps the folder of stale save temporaries at its first save in the run.
 class AtomicSave {
 public:
     explicit AtomicSave(const QString& path);

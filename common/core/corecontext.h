@@ -2,7 +2,12 @@
 
 #include "programversion.h"
 
+#include <QString>
+#include <QtGlobal>
+
 #include <optional>
+#include <set>
+#include <tuple>
 #include <utility>
 
 class Prompt;
@@ -42,6 +47,10 @@ struct CoreContext {
     Prompt* prompt = nullptr;
     // programVersion().
     std::optional<VersionNumbers> version;
+    // The folders already swept of stale save temporaries in this run
+    // (sweepStaleSaveTemporaries()): path, device and node, so that a folder made anew under an
+    // old name, or under a new name on a node that was freed, is swept again.
+    std::set<std::tuple<QString, quint64, quint64>> sweptFolders;
 };
 
 // The current context of the common core.

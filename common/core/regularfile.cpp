@@ -162,3 +162,19 @@ QString saveTargetRefusal(const QString& path)
     return !info.exists() || info.isFile() ? QString() : notRegular;
 #endif
 }
+
+int readOnlyError(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st;
+    if (native.isEmpty() || ::stat(native.constData(), &st) != 0)
+        return 0; // nothing there yet
+    if (::access(native.constData(), W_OK) != 0)
+        return errno;
+    return (st.st_mode & S_IWUSR) == 0 ? EACCES : 0;
+#else
+    const QFileInfo info(path);
+    return info.exists() && !info.isWritable() ? EACCES : 0;
+#endif
+}

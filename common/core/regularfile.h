@@ -36,3 +36,11 @@ void adviseHugePages(void* data, qint64 bytes);
 // destroy the node. Empty when the save may go ahead, else the reason ("Not a regular file").
 // Call it before anything is written; the save then writes nothing on a refusal.
 QString saveTargetRefusal(const QString& path);
+
+// Whether a save must leave the existing file at path alone because it is read-only: one that the
+// system does not let this user write, or one without write permission for its owner, which counts
+// as read-only for everyone, the superuser included (who could write it anyway). Every writer that
+// replaces a file the user chose follows this one rule. 0 when the save may go ahead (nothing is
+// there, or the file may be written), else the system's error number for the refusal (EACCES,
+// EROFS, ...).
+int readOnlyError(const QString& path);

@@ -1,4 +1,5 @@
 #include "atomicsave.h"
+#include "corecontext.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -6,8 +7,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstring>
+#include <optional>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -84,6 +88,82 @@ TEST_F(AtomicSaveTest, AKilledSaveLeavesItsTemporaryAndTheNextSaveInTheFolderRem
     expected.sort();
     EXPECT_EQ(everything(), expected);
     EXPECT_EQ(readFileBytes(path("linked.txt")), "x");
+}
+
+// The process id of a program that has ended.
+pid_t endedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+// A fresh context of the common core, current while it lives: a run of its own.
+struct CurrentCore {
+    CurrentCore(const CurrentCore&) = delete;
+    CurrentCore& operator=(const CurrentCore&) = delete;
+    CurrentCore() = default;
+    ~CurrentCore() { setCoreContext(before); }
+    CoreContext context;
+    CoreContext* before = setCoreContext(&context);
+};
+
+// Listing a folder of many files costs more than the save itself: a run sweeps a folder at its
+// first save only. A fresh run (context) sweeps it again.
+TEST_F(AtomicSaveTest, AFolderIsSweptOfStaleTemporariesAtItsFirstSaveInARunOnly)
+{
+    std::optional<CurrentCore> run;
+    run.emplace();
+    const pid_t ended = endedProcess();
+    const auto stale = [&](const char* name) {
+        return QString(".%1.vintor-save-%2-abcdefgh").arg(name).arg(ended);
+    };
+    ASSERT_TRUE(writeFileBytes(path(stale("first")), "left by a killed save"));
+    EXPECT_EQ(save(path("a.vnj"), "one"), QString());
+    EXPECT_EQ(everything(), QStringList { "a.vnj" });
+
+    // Left after the first save (by a save of another program that was killed since): the next
+    // saves into the folder, of this file or another, do not look for it.
+    ASSERT_TRUE(writeFileBytes(path(stale("later")), "left later"));
+    EXPECT_EQ(save(path("a.vnj"), "two"), QString());
+    EXPECT_EQ(save(path("b.vnj"), "three"), QString());
+    EXPECT_FALSE(sweepStaleSaveTemporaries(temp.path()));
+    EXPECT_EQ(everything(), QStringList({ stale("later"), "a.vnj", "b.vnj" }));
+
+    run.reset();
+    run.emplace();
+    EXPECT_EQ(save(path("a.vnj"), "four"), QString());
+    EXPECT_EQ(everything(), QStringList({ "a.vnj", "b.vnj" }));
+    EXPECT_EQ(readFileBytes(path("a.vnj")), "four");
+}
+
+// The temporary is written whole and one of the last steps fails: the save says why, the old
+// file stays whole and no temporary is left.
+TEST_F(AtomicSaveTest, ACommitWhoseSyncOrRenameFailsKeepsTheOldFile)
+{
+    const struct {
+        const char* what;
+        std::optional<QByteArray> (*run)(const std::function<QByteArray()>&);
+        int error;
+    } cases[] = {
+        { "sync", inChildThatCannotSync, EIO },
+        { "rename", inChildThatCannotRename, EPERM },
+    };
+    const QString job = path("job.vnj");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeFileBytes(job, "the old job"));
+        const std::optional<QByteArray> result
+            = c.run([&] { return save(job, "the new job").toUtf8(); });
+        if (!result)
+            GTEST_SKIP() << "no system call filter for a child here";
+        EXPECT_EQ(QString::fromUtf8(*result), QString::fromLocal8Bit(std::strerror(c.error)));
+        EXPECT_EQ(readFileBytes(job), "the old job");
+        EXPECT_EQ(everything(), QStringList { "job.vnj" });
+    }
 }
 
 TEST_F(AtomicSaveTest, ReplacesTheFileWholeAsALinkAndItsPermissionsHaveIt)

@@ -78,7 +78,19 @@ SaveOutcome runFailingSave(
     const qsizetype newline = result.indexOf('\n');
     if (newline < 0)
         return { true, QString::fromUtf8(result) };
-    return { result.left(newline) == "saved", QString::fromUtf8(result.mid(newline + 1)) };
+    const SaveOutcome bound { result.left(newline) == "saved",
+        QString::fromUtf8(result.mid(newline + 1)) };
+    if (nearlyFull)
+        return bound;
+    // A read-only file is refused for everyone: also by a save with every right of this process
+    // (the superuser's, where the tests run as root), and with the same words.
+    const SaveOutcome free = save();
+    if (free.saved != bound.saved || free.message != bound.message)
+        return { true,
+            QStringLiteral("with the permission override: %1 (%2); without it: %3 (%4)")
+                .arg(free.saved ? "saved" : "failed", free.message,
+                    bound.saved ? "saved" : "failed", bound.message) };
+    return free;
 }
 
 QString folderState(const QString& folder)

@@ -34,8 +34,10 @@ struct SaveOutcome {
 };
 
 // Runs the save as the target needs it: for a nearly full disk in a child whose files may grow
-// only by room bytes; for a read-only file in a child that may not override file
-// permissions, also as the superuser. Everything else in this process.
+// only by room bytes; for a read-only file twice, first in a child that may not override file
+// permissions (also as the superuser), then in this process with all its rights: both must
+// come to the same outcome, else the outcome says how they differ and counts as saved.
+// Everything else in this process.
 SaveOutcome runFailingSave(FailingTarget target, const std::function<SaveOutcome()>& save,
     qint64 room = nearlyFullDiskRoom);
 

@@ -9,7 +9,7 @@
 #include <csignal>
 #include <cstddef>
 #include <grp.h>
-#include <iterator>
+#include <initializer_list>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -19,6 +19,7 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 Prompt::Button RecordingPrompt::ask(Kind kind, const QString& text, int buttons)
 {
@@ -155,34 +156,46 @@ std::optional<QByteArray> inChild(
     return result;
 }
 
-// Makes every rename system call of this process fail with EPERM; false where no filter can be
-// set (another architecture, or system call filters not allowed here).
-bool forbidRenames()
+// Makes every one of the system calls of this process fail with error; false where no filter can
+// be set (another architecture, or system call filters not allowed here).
+bool failCalls(std::initializer_list<quint32> calls, int error)
 {
 #if defined(__x86_64__) || defined(__aarch64__)
 #if defined(__x86_64__)
     constexpr quint32 arch = AUDIT_ARCH_X86_64;
-    constexpr quint32 renameCall = SYS_rename;
 #else
     constexpr quint32 arch = AUDIT_ARCH_AARCH64;
-    constexpr quint32 renameCall = SYS_renameat; // there is no plain rename here
 #endif
-    sock_filter program[] = {
+    std::vector<sock_filter> program {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, renameCall, 3, 0),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_renameat, 2, 0),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_renameat2, 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA)),
     };
-    sock_fprog filter { static_cast<unsigned short>(std::size(program)), program };
+    // Each match jumps over the matches after it and the allow, to the failure.
+    const auto count = quint8(calls.size());
+    quint8 after = count;
+    for (const quint32 call : calls)
+        program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, call, after--, 0));
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    program.push_back(
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (quint32(error) & SECCOMP_RET_DATA)));
+    sock_fprog filter { static_cast<unsigned short>(program.size()), program.data() };
     return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
         && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
 #else
+    Q_UNUSED(calls);
+    Q_UNUSED(error);
     return false;
+#endif
+}
+
+bool forbidRenames()
+{
+#if defined(__x86_64__)
+    return failCalls({ SYS_rename, SYS_renameat, SYS_renameat2 }, EPERM);
+#else
+    return failCalls({ SYS_renameat, SYS_renameat2 }, EPERM); // there is no plain rename here
 #endif
 }
 
@@ -226,4 +239,14 @@ std::optional<QByteArray> inUnprivilegedChild(const std::function<QByteArray()>&
 std::optional<QByteArray> inChildThatCannotRename(const std::function<QByteArray()>& work)
 {
     return inChild("that cannot rename", forbidRenames, work);
+}
+
+std::optional<QByteArray> inChildThatCannotSync(const std::function<QByteArray()>& work)
+{
+    return inChild(
+        "that cannot sync",
+        [] {
+            return failCalls({ SYS_fsync, SYS_fdatasync }, EIO);
+        },
+        work);
 }

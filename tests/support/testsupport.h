@@ -85,3 +85,7 @@ std::optional<QByteArray> inUnprivilegedChild(const std::function<QByteArray()>&
 // An empty result with a failed test when the child died; nullopt when the system cannot filter
 // the child's system calls (the test skips).
 std::optional<QByteArray> inChildThatCannotRename(const std::function<QByteArray()>& work);
+// The same with a child in which syncing a file to the disk fails with "Input/output error", as
+// on a disk that cannot write back what it was given: the temporary file is written whole and
+// the failure shows only at the sync.
+std::optional<QByteArray> inChildThatCannotSync(const std::function<QByteArray()>& work);
