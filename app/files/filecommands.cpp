@@ -7,7 +7,9 @@
 
 #include "errorreport.h"
 #include "filenames.h"
+#include "filestamp.h"
 #include "job.h"
+#include "programcontext.h"
 #include "programvalues.h"
 #include "prompt.h"
 
@@ -198,6 +200,27 @@ bool confirmReplace(const QString& path)
         == Prompt::Button::Yes;
 }
 
+// The job file or the template file as this window last read or wrote it.
+FileStamp& knownFileOf(FileKind kind)
+{
+    return kind == FileKind::Job ? appContext().jobFile : appContext().templateFile;
+}
+
+// Another window on the same job, or any other program, may have saved the file since this
+// window read or wrote it: replacing it without a word would undo that save.
+bool replaceChangedFile(FileKind kind, const QString& path)
+{
+    const FileStamp& known = knownFileOf(kind);
+    if (known.path != path || !isExistingFile(path) || !changedSince(known))
+        return true;
+    return prompt().ask(Prompt::Kind::Confirmation,
+               path
+                   + QStringLiteral(" was changed by another program since it was opened or "
+                                    "saved here.\nDo you want to replace it?"),
+               int(Prompt::Button::Yes) | int(Prompt::Button::No))
+        == Prompt::Button::Yes;
+}
+
 // Checks the path and writes the job or template under it. replaceConfirmed: the user has
 // already agreed that the file there is replaced.
 bool saveFile(FileKind kind, const QString& given, bool replaceConfirmed = false)
@@ -220,10 +243,14 @@ bool saveFile(FileKind kind, const QString& given, bool replaceConfirmed = false
     // Saving under a name that differs from the file it replaces ("Shop" for "Shop.VNJ") asks.
     if (!replaceConfirmed && path != given && QFileInfo::exists(path) && !confirmReplace(path))
         return false;
+    // No keeps the file as the other program left it, and the job as it is, still changed.
+    if (!replaceChangedFile(kind, path))
+        return false;
     const bool written = kind == FileKind::Job ? CURRENTJOB()->SAVETOFILE(path)
                                                : CURRENTJOB()->SAVETEMPLATETOFILE(path);
     if (!written)
         return false;
+    knownFileOf(kind) = fileStampOf(path);
     if (JobWindow* window = jobWindow()) {
         if (kind == FileKind::Job)
             window->SETJOBFILENAME(path);
@@ -324,6 +351,7 @@ bool LOADJOBFILE(const QString& given)
     const QString path = given.isEmpty() ? runKindDialog(FileKind::Job, false, {}) : given;
     if (path.isEmpty() || !CURRENTJOB()->LOADFROMFILE(path))
         return false;
+    knownFileOf(FileKind::Job) = fileStampOf(path);
     if (JobWindow* window = jobWindow()) {
         window->SETJOBFILENAME(path);
         window->PanelJOBNAMEResize();
@@ -339,6 +367,7 @@ bool LOADTEMPLATEFILE(const QString& given)
     const QString path = given.isEmpty() ? runKindDialog(FileKind::Template, false, {}) : given;
     if (path.isEmpty() || !CURRENTJOB()->LOADTEMPLATEFROMFILE(path))
         return false;
+    knownFileOf(FileKind::Template) = fileStampOf(path);
     if (JobWindow* window = jobWindow()) {
         window->PanelJOBNAMEResize();
         window->SIZEPAPER();

@@ -2,6 +2,7 @@
 
 #include "commoncontext.h"
 #include "enginecontext.h"
+#include "filestamp.h"
 #include "modal.h"
 #include "programforms.h"
 
@@ -66,6 +67,9 @@ struct AppContext {
     CurrentPrinter printer;
     // openPrintDocument(); empty until first asked for, then the spool.
     OpenPrintDocument openPrintDocument;
+    // The job file and the template file as this program last read or wrote them (filecommands.h).
+    FileStamp jobFile;
+    FileStamp templateFile;
 };
 
 // The current context of the labelling program.

@@ -545,6 +545,93 @@ TEST_F(FileCommandsTest, NoToReplaceGoesBackToTheSaveDialog)
     EXPECT_EQ(readFileBytes(tempPath("taken.VNJ")), "old");
 }
 
+// Two windows on one file: each has read it, the other one saves first. The save of this window
+// would undo that save, so it asks first; Yes replaces the file, No keeps the file as the other
+// window left it and this window's job as it is, still changed, and the save dialog that follows
+// saves under another name without that question.
+struct OtherWindow {
+    const char* what;
+    bool templateFile;
+    B answer;
+};
+
+class TwoWindows : public FileCommandsTest, public ::testing::WithParamInterface<OtherWindow> { };
+
+TEST_P(TwoWindows, TheSecondSaveAsksBeforeItReplacesTheFirst)
+{
+    const OtherWindow& c = GetParam();
+    const bool asTemplate = c.templateFile;
+    const QString path = asTemplate ? writeTemplate("Week.VNT") : writeJob("Week.VNJ");
+    const auto open = [&] { return asTemplate ? OPENTEMPLATEFILE(path) : OPENJOBFILE(path); };
+    const auto save = [&] {
+        if (asTemplate)
+            main->SAVETEMPLATEClick();
+        else
+            main->SavejobClick();
+    };
+    const auto changed
+        = [&] { return asTemplate ? CURRENTJOB()->TEMPLATE().ALTERED : CURRENTJOB()->ALTERED(); };
+    ASSERT_TRUE(open());
+    {
+        // The other window: a program of its own on the same file.
+        ProgramContext other;
+        replaceCurrentJob(FNCREATEJOB(nullptr));
+        ASSERT_TRUE(open());
+        if (asTemplate)
+            CURRENTJOB()->TEMPLATE().NUMDOWN = 9;
+        else
+            CURRENTJOB()->DATAINFO().RepeatLabelNum = 2;
+        ASSERT_TRUE(asTemplate ? SAVETEMPLATEFILE(path) : SAVEJOBFILE(path));
+    }
+    const QByteArray first = readFileBytes(path);
+    if (asTemplate) {
+        CURRENTJOB()->TEMPLATE().NUMACROSS = 4;
+        CURRENTJOB()->TEMPLATE().ALTERED = true;
+    } else {
+        CURRENTJOB()->DATAINFO().STARTLABNUM = 5;
+        CURRENTJOB()->setALTERED(true);
+    }
+    const QString question = path
+        + " was changed by another program since it was opened or saved here.\nDo you want to "
+          "replace it?";
+    prompt.answers = { c.answer };
+    save();
+    EXPECT_EQ(prompt.texts(), QStringList { question });
+    TJOB back;
+    ASSERT_TRUE(asTemplate ? back.LOADTEMPLATEFROMFILE(path) : back.LOADFROMFILE(path));
+    if (c.answer == B::Yes) {
+        // This window's job, all of it: the other window's change is gone, as the user agreed.
+        EXPECT_EQ(asTemplate ? back.TEMPLATE().NUMACROSS : back.DATAINFO().STARTLABNUM,
+            asTemplate ? 4 : 5);
+        EXPECT_NE(asTemplate ? back.TEMPLATE().NUMDOWN : back.DATAINFO().RepeatLabelNum,
+            asTemplate ? 9 : 2);
+        EXPECT_FALSE(changed());
+        EXPECT_TRUE(dialogs.empty());
+        // The file is as this window wrote it: the next save asks nothing.
+        save();
+        EXPECT_EQ(prompt.boxes.size(), 1u);
+        return;
+    }
+    EXPECT_EQ(readFileBytes(path), first);
+    EXPECT_TRUE(changed());
+    ASSERT_EQ(dialogs.size(), 1u); // the save dialog, cancelled
+    EXPECT_TRUE(dialogs[0].save);
+    // Asked again at the next save; the save dialog then takes another name without asking.
+    prompt.answers = { B::No };
+    answers = { tempPath("Mine") };
+    save();
+    EXPECT_EQ(prompt.texts(), QStringList(2, question));
+    EXPECT_EQ(readFileBytes(path), first);
+    EXPECT_FALSE(changed());
+    EXPECT_TRUE(QFileInfo::exists(tempPath(asTemplate ? "Mine.VNT" : "Mine.VNJ")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TwoWindows,
+    ::testing::Values(OtherWindow { "JobYes", false, B::Yes },
+        OtherWindow { "JobNo", false, B::No }, OtherWindow { "TemplateYes", true, B::Yes },
+        OtherWindow { "TemplateNo", true, B::No }),
+    [](const ::testing::TestParamInfo<OtherWindow>& info) { return std::string(info.param.what); });
+
 TEST_F(FileCommandsTest, TemplateSaveGoesToTheDialogWhenItHasNoName)
 {
     makeSheet(*CURRENTJOB());
