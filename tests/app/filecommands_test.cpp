@@ -607,7 +607,11 @@ TEST_P(TwoWindows, TheSecondSaveAsksBeforeItReplacesTheFirst)
             asTemplate ? 9 : 2);
         EXPECT_FALSE(changed());
         EXPECT_TRUE(dialogs.empty());
-        // The file is as this window wrote it: the next save asks nothing.
+        // The file is as this window wrote it: the next save asks nothing, nor does one after
+        // another program wrote the very same bytes again (a new file, a new time).
+        save();
+        const QByteArray mine = readFileBytes(path);
+        ASSERT_TRUE(QFile::remove(path) && writeFileBytes(path, mine));
         save();
         EXPECT_EQ(prompt.boxes.size(), 1u);
         return;

@@ -187,6 +187,28 @@ TEST_F(SettingsFile, ANodeInTheFilesPlaceDuringTheRunIsLeftAlone)
 
 // A disk with no room left at all: the write is reported with the system's reason, not as an
 // unknown failure, whether it fails on making the new file or on writing it.
+// A written settings file keeps its mode exactly: the platform's settings writer would give it
+// the owner's rights that the superuser has anyway (0601 became 0701).
+TEST_F(SettingsFile, AWrittenFileKeepsItsMode)
+{
+    writeOld();
+    const QByteArray native = QFile::encodeName(path());
+    for (const int mode : { 0600, 0640, 0601, 0604 }) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(::chmod(native.constData(), mode_t(mode)), 0);
+        const QString units = QString::number(mode, 8);
+        {
+            std::unique_ptr<SettingsStore> store = openSettingsStore(path());
+            store->setValue(RegKeys::Settings, RegKeys::Units, units);
+            EXPECT_TRUE(store->flush()) << store->errorString().toStdString();
+        }
+        struct stat st { };
+        ASSERT_EQ(::stat(native.constData(), &st), 0);
+        EXPECT_EQ(int(st.st_mode & 07777), mode);
+        EXPECT_TRUE(readFileBytes(path()).contains("Units=" + units.toUtf8()));
+    }
+}
+
 TEST_F(SettingsFile, AFullDiskNamesItsReason)
 {
     ASSERT_TRUE(QDir().mkpath(folder()));
