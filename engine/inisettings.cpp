@@ -501,8 +501,8 @@ bool writeIni(QIODevice& device, const QSettings::SettingsMap& values)
             return false;
         }
 #ifdef Q_OS_UNIX
-        // The new file takes the old one's mode exactly: the settings writer would make it
-        // readable for its owner and, as the superuser, writable too.
+        // The new file takes the old one's mode exactly: the platform's settings writer gives
+        // the owner whatever rights the superuser has (0601 became 0701 for root).
         struct stat old;
         if (::stat(QFile::encodeName(file->fileName()).constData(), &old) == 0
             && S_ISREG(old.st_mode) && file->handle() >= 0)
