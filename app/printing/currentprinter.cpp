@@ -47,6 +47,8 @@ QString currentPrinterName()
 
 void setCurrentPrinterName(const QString& queue) { current().chosen = queue; }
 
+bool currentPrinterChosen() { return !current().chosen.isEmpty(); }
+
 QPageLayout::Orientation currentPrinterOrientation() { return current().orientation; }
 
 void setCurrentPrinterOrientation(QPageLayout::Orientation orientation)

@@ -18,6 +18,8 @@
 QString currentPrinterName();
 // Makes queue the current printer; an empty name goes back to the system's default queue.
 void setCurrentPrinterName(const QString& queue);
+// A queue was chosen: the current printer's name needs no word with the scheduler.
+bool currentPrinterChosen();
 // The orientation the next document is printed in. The print commands set it from the template
 // before each dialog; the set-up dialog lets the user change it.
 QPageLayout::Orientation currentPrinterOrientation();

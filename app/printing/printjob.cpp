@@ -3,6 +3,7 @@
 #include "modal.h"
 #include "printersetup.h"
 #include "scheduler.h"
+#include "schedulerrelay.h"
 
 #include "drawcontext.h"
 #include "errorreport.h"
@@ -10,13 +11,18 @@
 #include "programvalues.h"
 #include "prompt.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrintEngine>
 #include <QPrinter>
+#include <QPushButton>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -88,6 +94,98 @@ void reportFailure(const QString& message)
     ERRORREPORT(printFailedCode, message, true, false);
     prompt().error(message);
 }
+
+// Qt's print dialog with the program's checks in front of the steps where the dialog would wait
+// without a limit. Print opens an output file for appending to see that it can be written, which
+// waits for a reader when it is a FIFO: a file the document may not go to is refused first, with
+// the spool's reason. Print to a queue, Properties and the choice of another queue make Qt ask
+// the scheduler, which waits a minute for each answer: the program asks first, under its own
+// limit and with the window served, and says so when it does not answer. In either case the
+// dialog stays open with the user's choices, for another file, another try or Cancel.
+class PrintDialog : public QPrintDialog {
+public:
+    PrintDialog(QPrinter* printer, QWidget* parent)
+        : QPrintDialog(printer, parent)
+    {
+        // The dialog's own handlers of Print, Properties and the queue list are its private
+        // slots; each is run here after the program's check. Where they cannot be found, the relay
+        // of PRINTJOBClick still holds the dialog's calls to the time limit.
+        m_widget = findChild<QWidget*>(QStringLiteral("QPrintWidget"));
+        m_queues = findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* properties = findChild<QPushButton*>(QStringLiteral("properties"));
+        auto* buttons = findChild<QDialogButtonBox*>();
+        if (!m_widget || !m_queues)
+            return;
+        if (buttons
+            && QObject::disconnect(buttons, SIGNAL(accepted()), this, SLOT(_q_checkFields())))
+            connect(buttons, &QDialogButtonBox::accepted, this, &PrintDialog::printPressed);
+        if (QObject::disconnect(m_queues, SIGNAL(currentIndexChanged(int)), m_widget,
+                SLOT(_q_printerChanged(int)))) {
+            m_shownQueue = m_queues->currentIndex();
+            connect(m_queues, &QComboBox::currentIndexChanged, this, [this](int index) {
+                if (index != m_shownQueue && isQueue(index) && !schedulerAnswers()) {
+                    const QSignalBlocker blocker(m_queues);
+                    m_queues->setCurrentIndex(m_shownQueue);
+                    return;
+                }
+                m_shownQueue = index;
+                QMetaObject::invokeMethod(
+                    m_widget, "_q_printerChanged", Qt::DirectConnection, Q_ARG(int, index));
+            });
+        }
+        if (properties
+            && QObject::disconnect(
+                properties, SIGNAL(clicked()), m_widget, SLOT(_q_btnPropertiesClicked()))) {
+            connect(properties, &QPushButton::clicked, this, [this] {
+                if (isQueue(m_queues->currentIndex()) && !schedulerAnswers())
+                    return;
+                QMetaObject::invokeMethod(
+                    m_widget, "_q_btnPropertiesClicked", Qt::DirectConnection);
+            });
+        }
+    }
+
+    // Print: the program's checks, then the dialog's own (which ends in accept()).
+    void printPressed()
+    {
+        // The file field is enabled only while "Print to file" is chosen; the dialog opens its
+        // text as it stands, and writes a relative name into the home folder.
+        const auto* field = findChild<QLineEdit*>(QStringLiteral("filename"));
+        if (field && field->isEnabled()) {
+            QStringList paths;
+            if (!field->text().isEmpty())
+                paths << field->text();
+            if (QDir::isRelativePath(field->text()))
+                paths << QDir::homePath() + QDir::separator() + field->text();
+            for (const QString& path : paths) {
+                if (const QString refusal = outputFileRefusal(path); !refusal.isEmpty()) {
+                    reportFailure(
+                        printFailedMessage(fileTarget(path, 0, 0, QPageLayout::Portrait), refusal));
+                    return;
+                }
+            }
+        } else if (isQueue(m_queues->currentIndex()) && !schedulerAnswers()) {
+            return;
+        }
+        QMetaObject::invokeMethod(this, "_q_checkFields", Qt::DirectConnection);
+    }
+
+private:
+    // The last entry is "Print to file"; every other one a queue (or the line between them).
+    bool isQueue(int index) const { return index >= 0 && index < m_queues->count() - 1; }
+
+    static bool schedulerAnswers()
+    {
+        if (!listPrinters().silent)
+            return true;
+        prompt().error(printSystemSilentText());
+        return false;
+    }
+
+    QWidget* m_widget = nullptr;
+    QComboBox* m_queues = nullptr;
+    int m_shownQueue = -1;
+};
 }
 
 // While a document is open: every command but the close request is disabled (the menus, the top
@@ -162,7 +260,7 @@ QPrintDialog& PrintCommands::PrintDialog1()
 void PrintCommands::freshPrintDialog()
 {
     delete m_printDialog;
-    m_printDialog = new QPrintDialog(&printer(), &m_window);
+    m_printDialog = new PrintDialog(&printer(), &m_window);
     m_printDialog->setObjectName(QStringLiteral("PrintDialog1"));
     m_printDialog->setOptions(QAbstractPrintDialog::PrintToFile
         | QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCollateCopies
@@ -257,7 +355,7 @@ void PrintCommands::showProgress(qint32 page, qint32 pages)
         m_progress->setText(progressText(page, pages));
 }
 
-bool PrintCommands::chosenTarget(PrintTarget& target, QString& reason) const
+bool PrintCommands::chosenTarget(PrintTarget& target, QString& reason, bool silent) const
 {
     const TTEMPLATE& paper = CURRENTJOB()->TEMPLATE();
     const QPageLayout::Orientation orientation = m_printer->pageLayout().orientation();
@@ -276,6 +374,13 @@ bool PrintCommands::chosenTarget(PrintTarget& target, QString& reason) const
         return false;
     }
     setCurrentPrinterName(queue);
+    if (silent) {
+        // The dialog's last call went unanswered: the queue is not asked once more.
+        target = fileTarget(QString(), paper.PAPERMUWIDTH, paper.PAPERMUHEIGHT, orientation);
+        target.queue = queue;
+        target.failure = printSystemSilentText();
+        return true;
+    }
     target = printerTarget(queue, paper.PAPERMUWIDTH, paper.PAPERMUHEIGHT, orientation);
     return true;
 }
@@ -319,6 +424,20 @@ void PrintCommands::PRINTJOBClick(const QString& senderName)
     if (jobPrint) {
         if (printers.names.isEmpty())
             prompt().information(noPrinterText());
+        // Qt's own calls to the scheduler, from here to the end of the dialog, go through a relay
+        // that answers in place of a scheduler that has fallen silent: none of them holds the
+        // window longer than the program's own limit. While the dialog is open its silence is
+        // said at once; once the dialog is closed, the command says it itself.
+        QObject messages;
+        const SchedulerRelay relay([this, &messages] {
+            QMetaObject::invokeMethod(
+                &messages,
+                [this] {
+                    if (m_printDialog && m_printDialog->isVisible())
+                        prompt().error(printSystemSilentText());
+                },
+                Qt::QueuedConnection);
+        });
         // A new dialog every time: one made once keeps the printer and the page layout of its
         // first showing and puts them back into the printer when Print is pressed. Choices that
         // the queue carries out are the dialog's to set afresh, not leftovers of the last print.
@@ -343,7 +462,7 @@ void PrintCommands::PRINTJOBClick(const QString& senderName)
             return;
         }
         QString reason;
-        if (!chosenTarget(target, reason)) {
+        if (!chosenTarget(target, reason, relay.silent())) {
             prompt().error(reason);
             return;
         }

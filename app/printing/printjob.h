@@ -69,8 +69,8 @@ private:
     // Replaces the print dialog by a new one over printer(), which starts from the printer's state.
     void freshPrintDialog();
     // The document's target from the print dialog's choice (a queue or a file); false with the
-    // reason when it names neither.
-    bool chosenTarget(PrintTarget& target, QString& reason) const;
+    // reason when it names neither. A queue of a scheduler found silent gets that as its failure.
+    bool chosenTarget(PrintTarget& target, QString& reason, bool silent) const;
     void showProgress(qint32 page, qint32 pages);
 
     QMainWindow& m_window;

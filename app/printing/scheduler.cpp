@@ -1,5 +1,7 @@
 #include "scheduler.h"
 
+#include "schedulerrelay.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -65,8 +67,9 @@ SchedulerTalk talkToScheduler(
     const std::function<void(SchedulerLink& link)>& talk, QString* reason, WhileWaiting waiting)
 {
     // The server, port and encryption are read here: a server set with cupsSetServer belongs to
-    // the thread that set it, and the talk runs in another.
-    const QByteArray server = cupsServer();
+    // the thread that set it, and the talk runs in another. A relay in this thread is for Qt's
+    // calls; the program's talks keep their own limit and go to the scheduler itself.
+    const QByteArray server = schedulerServer();
     const int port = ippPort();
     const http_encryption_t encryption = cupsEncryption();
     SchedulerTalk outcome = SchedulerTalk::Done;

@@ -137,6 +137,15 @@ QString destinationOf(const QString& path)
 }
 }
 
+QString outputFileRefusal(const QString& path)
+{
+    if (QString refusal = saveTargetRefusal(path); !refusal.isEmpty())
+        return refusal;
+    // A file without write permission for its owner is not replaced, also not by root.
+    const int error = readOnlyError(destinationOf(path));
+    return error ? systemWords(error) : QString();
+}
+
 void removeStalePrintTemporaries(const QString& folder)
 {
     // The temporary folder is empty when TMPDIR names none: nothing to look through then.
@@ -187,11 +196,8 @@ bool Spool::beginDoc()
     if (!m_target.outputFile.isEmpty()) {
         // A FIFO, a device or a folder under the chosen name is never replaced by a file; nor is
         // a read-only file.
-        QString refusal = saveTargetRefusal(m_target.outputFile);
+        const QString refusal = outputFileRefusal(m_target.outputFile);
         pdf->destination = destinationOf(m_target.outputFile);
-        // A file without write permission for its owner is not replaced, also not by root.
-        if (const int error = refusal.isEmpty() ? readOnlyError(pdf->destination) : 0)
-            refusal = systemWords(error);
         if (!refusal.isEmpty()) {
             m_error = refusal;
             return false;

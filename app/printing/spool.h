@@ -80,6 +80,10 @@ private:
 // start and before each print.
 void removeStalePrintTemporaries(const QString& folder);
 
+// Why a document may not be written to path (empty when it may): no regular file there (a FIFO,
+// a device, a folder), or a read-only file. Asked without opening anything under the path.
+QString outputFileRefusal(const QString& path);
+
 // How a document is opened for a target (OpenPrintDocument, programcontext.h): the spool by
 // default; tests put in a recording one.
 OpenPrintDocument& openPrintDocument();

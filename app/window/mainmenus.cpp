@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 
 #include "command.h"
+#include "currentprinter.h"
 #include "filecommands.h"
 #include "formcalibprn.h"
 #include "formformat.h"
@@ -14,11 +15,13 @@
 #include "helpwindows.h"
 #include "printjob.h"
 #include "programforms.h"
+#include "scheduler.h"
 
 #include "job.h"
 
 #include "filenames.h"
 #include "links.h"
+#include "prompt.h"
 
 #include <QAction>
 #include <QMenu>
@@ -338,6 +341,13 @@ void TFormMAIN::Setunits1Click()
 
 void TFormMAIN::Calibrateprinter1Click()
 {
+    // The dialog names the current printer as it shows, when the window cannot be served. With
+    // none chosen yet that is the scheduler's default queue: the scheduler is asked here first,
+    // under the time limit and with the window served, as the print commands do.
+    if (!currentPrinterChosen() && listPrinters().silent) {
+        prompt().error(printSystemSilentText());
+        return;
+    }
     if (auto* form = programForms().calibratePrinter)
         runCalibratePrinter(*form);
 }

@@ -15,15 +15,33 @@
 #include "recordingcanvas.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <cups/cups.h>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // What the print loop did with its document: "begin", each page as the first record line drawn
@@ -395,6 +413,91 @@ TEST_F(PrintCommandTest, DialogCancelledOrNoPrinter)
         EXPECT_EQ(
             prompt.boxes[0].text, "No printer is installed.\nYou can still print to a PDF file.");
     }
+}
+
+// Print to file in the real print dialog, onto a FIFO: Print refuses it at once with the
+// program's message, before anything opens it, and the dialog stays open for another name.
+TEST_F(PrintCommandTest, AFifoAsTheOutputFileIsRefusedBeforeAnythingOpensIt)
+{
+    // No printer: a scheduler address where none answers.
+    cupsSetServer(QFile::encodeName(tempPath("no-scheduler.sock")).constData());
+    makeSheet();
+    loadData(2);
+    const QString fifo = tempPath("labels.pdf");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    // Should something open the FIFO for writing after all, a late reader lets it go on and the
+    // test fails instead of hanging; so does any box of the dialog's own.
+    std::atomic<bool> finished { false };
+    std::thread rescue([&] {
+        for (int i = 0; i < 100 && !finished; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (finished)
+            return;
+        const int fd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+        while (!finished)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ::close(fd);
+    });
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                box->reject();
+    });
+    closer.start(100);
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(100);
+
+    const QString regular = tempPath("out.pdf");
+    bool shown = false;
+    ScopedModalRun run(scripted([&](QDialog& d) {
+        shown = true;
+        auto* queues = d.findChild<QComboBox*>("printers");
+        auto* name = d.findChild<QLineEdit*>("filename");
+        auto* buttons = d.findChild<QDialogButtonBox*>();
+        ASSERT_TRUE(queues && name && buttons);
+        queues->setCurrentIndex(queues->count() - 1);
+        ASSERT_TRUE(name->isEnabled());
+        for (const QString& path : { fifo, regular }) {
+            name->setText(path);
+            // Twice: the dialog is used again after a refusal.
+            for (int press = 0; press < (path == fifo ? 2 : 1); ++press) {
+                SCOPED_TRACE(path.toStdString());
+                const int ticksBefore = ticks;
+                QElapsedTimer clock;
+                clock.start();
+                buttons->button(QDialogButtonBox::Ok)->click();
+                EXPECT_LT(clock.elapsed(), 1000);
+                QTest::qWait(350);
+                EXPECT_GE(ticks - ticksBefore, 2);
+                if (path == fifo) {
+                    EXPECT_TRUE(d.isVisible());
+                    ASSERT_EQ(errorBoxes().size(), press + 1);
+                    EXPECT_EQ(errorBoxes().back(),
+                        "Nothing was printed to " + fifo + ".\nNot a regular file");
+                }
+            }
+        }
+        EXPECT_FALSE(d.isVisible());
+    }));
+    main->PRINTJOBClick(main->findChild<QAction*>("PRINTJOB"));
+    finished = true;
+    rescue.join();
+    cupsSetServer(nullptr);
+
+    EXPECT_TRUE(shown);
+    struct stat st;
+    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(errorBoxes().size(), 2);
+    EXPECT_TRUE(logText().contains("Error[12]: Nothing was printed to " + fifo));
+    // Another name is taken as before.
+    ASSERT_EQ(recorded.targets.size(), 1u);
+    EXPECT_EQ(recorded.targets[0].outputFile, regular);
+    EXPECT_EQ(recorded.events.first(), "begin");
 }
 
 struct SetupCase {
