@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 #include "printjob.h"
 #include "scheduler.h"
+#include "schedulerrelay.h"
 #include "scripteddialog.h"
 #include "spool.h"
 #include "windows.h"
@@ -12,11 +13,17 @@
 #include "programvalues.h"
 #include "testsupport.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
 #include <QTimer>
 
 #include <cups/cups.h>
@@ -151,6 +158,13 @@ TEST_F(SilentSchedulerTest, EveryTalkComesBackInTimeAndSaysThePrintSystemDoesNot
                 stop();
                 d.done(QDialog::Accepted);
             } },
+        { "Calibrate printer with no printer chosen yet",
+            [](SilentSchedulerTest& t, const std::function<void()>& stop) {
+                setCurrentPrinterName(QString());
+                stop();
+                t.main->Calibrateprinter1Click();
+            },
+            "The print system does not answer.", {} },
         { "the calibration page",
             [](SilentSchedulerTest&, const std::function<void()>& stop) {
                 setCurrentPrinterName("PDF");
@@ -213,5 +227,142 @@ TEST_F(SilentSchedulerTest, EveryTalkComesBackInTimeAndSaysThePrintSystemDoesNot
     EXPECT_FALSE(list.silent);
     EXPECT_TRUE(list.names.contains("PDF"));
     EXPECT_EQ(jobCount("PDF"), jobsBefore);
+}
+
+// The longest pause of a 100 ms timer: the window's events are served all the while.
+class Ticker {
+public:
+    Ticker()
+    {
+        m_clock.start();
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, m_clock.restart());
+            ++ticks;
+        });
+        m_timer.start(100);
+    }
+    // The longest pause since the last call.
+    qint64 longestPause() { return std::max(std::exchange(m_longest, 0), m_clock.elapsed()); }
+    int ticks = 0;
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_longest = 0;
+};
+
+// The real print dialog, open while the scheduler stops: the choice of another queue, Properties
+// and Print each come back within the limit with the program's message, the window served all
+// the while, and the dialog stays open; once the scheduler goes on, each works again.
+TEST_F(SilentSchedulerTest, TheOpenPrintDialogSaysThePrintSystemDoesNotAnswerAndWorksAgainAfter)
+{
+    struct Step {
+        const char* what;
+        std::function<void(QDialog& d)> act;
+        // What the step did when the scheduler answers.
+        std::function<bool(QDialog& d)> worked;
+    };
+    bool propertiesShown = false;
+    // The properties dialog, once it shows, is closed again.
+    QTimer closer;
+    QDialog* printDialog = nullptr;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d != printDialog && d->isVisible()) {
+                propertiesShown = true;
+                d->reject();
+            }
+    });
+    closer.start(50);
+    const auto queues = [](QDialog& d) { return d.findChild<QComboBox*>("printers"); };
+    const std::vector<Step> steps = {
+        { "another queue",
+            [&](QDialog& d) { queues(d)->setCurrentIndex(queues(d)->findText("PDF2")); },
+            [&](QDialog& d) { return queues(d)->currentText() == "PDF2"; } },
+        { "Properties",
+            [&](QDialog& d) {
+                propertiesShown = false;
+                d.findChild<QPushButton*>("properties")->click();
+            },
+            [&](QDialog&) { return propertiesShown; } },
+        { "Print",
+            [&](QDialog& d) {
+                d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            },
+            [&](QDialog& d) { return !d.isVisible(); } },
+    };
+    Ticker ticker;
+    bool dialogShown = false;
+    ScopedModalRun run(scripted([&](QDialog& d) {
+        dialogShown = true;
+        printDialog = &d;
+        ASSERT_EQ(queues(d)->currentText(), "PDF");
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            prompt.boxes.clear();
+            {
+                StoppedScheduler stopped(schedulerPid);
+                ticker.longestPause();
+                QElapsedTimer clock;
+                clock.start();
+                step.act(d);
+                const qint64 elapsed = clock.elapsed();
+                EXPECT_LT(elapsed, allowedMs);
+                EXPECT_LT(ticker.longestPause(), 1000);
+                std::printf(
+                    "%s: %lld ms to the message\n", step.what, static_cast<long long>(elapsed));
+                ASSERT_EQ(prompt.boxes.size(), 1u) << prompt.texts().join("|").toStdString();
+                EXPECT_EQ(prompt.boxes[0].text, "The print system does not answer.");
+                EXPECT_EQ(prompt.boxes[0].kind, Prompt::Kind::Error);
+                EXPECT_TRUE(d.isVisible());
+                EXPECT_FALSE(step.worked(d));
+            }
+            // The scheduler answers again: so does the dialog.
+            prompt.boxes.clear();
+            QElapsedTimer clock;
+            clock.start();
+            step.act(d);
+            EXPECT_LT(clock.elapsed(), 2000);
+            EXPECT_TRUE(step.worked(d));
+            EXPECT_TRUE(prompt.boxes.empty()) << prompt.texts().join("|").toStdString();
+        }
+    }));
+    main->PRINTJOBClick(action("PRINTJOB"));
+    EXPECT_TRUE(dialogShown);
+    // The last step printed on the queue chosen in the dialog.
+    EXPECT_TRUE(prompt.boxes.empty()) << prompt.texts().join("|").toStdString();
+    EXPECT_EQ(currentPrinterName(), "PDF2");
+    EXPECT_GT(ticker.ticks, 0);
+}
+
+// Qt's own calls to the scheduler, through the relay: while the scheduler is stopped the first
+// ends at the time limit and the next at once; once it goes on, they get their answers again.
+TEST_F(SilentSchedulerTest, QtsOwnCallsThroughTheRelayEndAtTheLimit)
+{
+    const SchedulerRelay relay;
+    ASSERT_TRUE(relay.active());
+    EXPECT_FALSE(QPrinterInfo::printerInfo("PDF2").isNull());
+    {
+        StoppedScheduler stopped(schedulerPid);
+        for (const qint64 limit : { schedulerTimeLimitMs + 1500LL, 1000LL }) {
+            QElapsedTimer clock;
+            clock.start();
+            EXPECT_TRUE(QPrinterInfo::printerInfo("PDF2").isNull());
+            EXPECT_LT(clock.elapsed(), limit);
+            EXPECT_TRUE(relay.silent());
+        }
+        // The program's own talks go past the relay, to the scheduler itself, with their limit.
+        EXPECT_TRUE(listPrinters().silent);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (relay.silent() && clock.elapsed() < 5000) {
+        QEventLoop pause;
+        QTimer::singleShot(50, &pause, &QEventLoop::quit);
+        pause.exec();
+    }
+    EXPECT_FALSE(relay.silent());
+    EXPECT_FALSE(QPrinterInfo::printerInfo("PDF2").isNull());
+    EXPECT_TRUE(listPrinters().names.contains("PDF2"));
 }
 }
