@@ -779,10 +779,17 @@ TEST_F(RealQueueTest, TwoSidedAndPagesPerSheetGoToTheQueueAsJobOptions)
             ASSERT_NE(duplex, nullptr);
             ASSERT_TRUE(duplex->isEnabled());
             duplex->click();
-            // The page set-up of "Properties" is a modal dialog of its own.
-            QTimer::singleShot(0, [&] {
+            // The page set-up of "Properties" is a modal dialog of its own, shown once the
+            // program has heard from the scheduler.
+            bool answered = false;
+            QTimer waiter;
+            waiter.setInterval(10);
+            QObject::connect(&waiter, &QTimer::timeout, [&] {
                 auto* properties = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-                ASSERT_NE(properties, nullptr);
+                if (!properties)
+                    return;
+                waiter.stop();
+                answered = true;
                 auto* perSheet = properties->findChild<QComboBox*>("pagesPerSheetCombo");
                 ASSERT_NE(perSheet, nullptr);
                 // Listed as "2 (2x1)" and so on.
@@ -792,7 +799,9 @@ TEST_F(RealQueueTest, TwoSidedAndPagesPerSheetGoToTheQueueAsJobOptions)
                 perSheet->setCurrentIndex(item);
                 properties->accept();
             });
+            waiter.start();
             dialog.findChild<QPushButton*>("properties")->click();
+            EXPECT_TRUE(answered);
             dialog.accept();
         }));
         printJob();
