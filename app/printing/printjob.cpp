@@ -151,10 +151,10 @@ public:
         // The file field is enabled only while "Print to file" is chosen; the dialog opens its
         // text as it stands, and writes a relative name into the home folder.
         const auto* field = findChild<QLineEdit*>(QStringLiteral("filename"));
-        if (field && field->isEnabled()) {
-            QStringList paths;
-            if (!field->text().isEmpty())
-                paths << field->text();
+        const bool toFile = field && field->isEnabled();
+        // An empty name is the dialog's own to refuse.
+        if (toFile && !field->text().isEmpty()) {
+            QStringList paths { field->text() };
             if (QDir::isRelativePath(field->text()))
                 paths << QDir::homePath() + QDir::separator() + field->text();
             for (const QString& path : paths) {
@@ -164,7 +164,7 @@ public:
                     return;
                 }
             }
-        } else if (isQueue(m_queues->currentIndex()) && !schedulerAnswers()) {
+        } else if (!toFile && isQueue(m_queues->currentIndex()) && !schedulerAnswers()) {
             return;
         }
         QMetaObject::invokeMethod(this, "_q_checkFields", Qt::DirectConnection);
