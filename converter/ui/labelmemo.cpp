@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <climits>
 #include <new>
 
@@ -191,15 +192,19 @@ QString LabelMemo::saveTo(
 
 namespace {
 
-// The editor's place of a line and column: its lines lie 64 to a paragraph (MemoTextWriter).
-int documentPosition(const QTextDocument* document, LabelTextView::Place place)
+// The editor's place of a line and column, its paragraphs starting at the lines of starts
+// (MemoTextWriter::paragraphStarts).
+int documentPosition(
+    const QTextDocument* document, const std::vector<qsizetype>& starts, LabelTextView::Place place)
 {
-    const QTextBlock block = document->findBlockByNumber(int(place.line / memoLinesPerParagraph));
+    const auto after = std::upper_bound(starts.begin(), starts.end(), place.line);
+    const qsizetype paragraph = std::max<qsizetype>(0, after - starts.begin() - 1);
+    const QTextBlock block = document->findBlockByNumber(int(paragraph));
     if (!block.isValid())
         return document->characterCount() - 1;
     const QString text = block.text();
     qsizetype start = 0;
-    for (qsizetype skip = place.line % memoLinesPerParagraph; skip > 0; --skip) {
+    for (qsizetype skip = place.line - starts[size_t(paragraph)]; skip > 0; --skip) {
         const qsizetype next = text.indexOf(QChar::LineSeparator, start);
         if (next < 0)
             break;
@@ -223,15 +228,19 @@ void LabelMemo::startEditing()
     const qsizetype top = m_view->firstVisibleLine();
     const int left = m_view->horizontalScrollBar()->value();
     const qreal x = m_view->verticalMovementX();
+    std::vector<qsizetype> starts;
     {
         MemoTextWriter writer(m_editor);
         if (const LabelText* text = m_view->text())
             text->pieces([&writer](QString& piece) { writer.append(piece); });
+        writer.finish();
+        starts = writer.paragraphStarts();
     }
     m_view->setText(nullptr);
     QTextCursor place(m_editor->document());
-    place.setPosition(documentPosition(m_editor->document(), anchor));
-    place.setPosition(documentPosition(m_editor->document(), cursor), QTextCursor::KeepAnchor);
+    place.setPosition(documentPosition(m_editor->document(), starts, anchor));
+    place.setPosition(
+        documentPosition(m_editor->document(), starts, cursor), QTextCursor::KeepAnchor);
     // Up and Down go on from the x they kept in the view.
     if (x >= 0)
         place.setVerticalMovementX(int(x));

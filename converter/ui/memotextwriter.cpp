@@ -28,24 +28,43 @@ namespace {
 constexpr int originalCharacter = QTextFormat::UserProperty + 1;
 constexpr int standInSerial = QTextFormat::UserProperty + 2;
 
-struct Kept {
-    qsizetype position;
-    char16_t character;
-};
+// Whether the line that starts at p (and ends at the next CR or LF, or at end) is laid out right to
+// left, as a text document decides it for a paragraph of its own.
+bool lineIsRightToLeft(const char16_t* p, const char16_t* end)
+{
+    const char16_t* lineEnd = p;
+    while (lineEnd < end && *lineEnd != u'\r' && *lineEnd != u'\n')
+        ++lineEnd;
+    return QStringView(p, lineEnd).isRightToLeft();
+}
 
-// Turns every line end of text into a line separator, and every 64th into a paragraph separator,
-// in place: a line end never grows, so the text's own buffer is reused. The characters a document
-// would take for its own breaks become stand-ins, listed in kept. lines and afterCr carry the count
-// and a CR at the very end over to the next piece.
-void toDocumentLineBreaks(QString& text, std::vector<Kept>& kept, int& lines, bool& afterCr)
+}
+
+// Turns every line end of text into a line separator, in place: a line end never grows, so the
+// text's own buffer is reused. A paragraph separator comes instead every 64th line, and before a
+// line whose own direction differs from its paragraph's: a paragraph has one direction, taken
+// from its text, where a plain editor gives each line its own. A line end at the very end of the
+// piece waits for the next piece, which tells the direction of the line after it; lead is then
+// the break to put in before this piece, 0 for none. The characters a document would take for its
+// own breaks become stand-ins, listed in kept.
+void MemoTextWriter::toDocumentLineBreaks(QString& text, std::vector<Kept>& kept, char16_t& lead)
 {
     char16_t* const begin = reinterpret_cast<char16_t*>(text.data());
     const char16_t* p = begin;
     const char16_t* const end = begin + text.size();
     char16_t* out = begin;
-    if (afterCr && p < end && *p == u'\n')
+    if (m_afterCr && p < end && *p == u'\n')
         ++p;
-    afterCr = false;
+    m_afterCr = false;
+    lead = 0;
+    if (!m_started && p < end) {
+        m_started = true;
+        m_rightToLeft = lineIsRightToLeft(p, end);
+    }
+    if (m_breakPending && p < end) {
+        m_breakPending = false;
+        lead = lineBreakBefore(lineIsRightToLeft(p, end));
+    }
     while (p < end) {
         const char16_t c = *p++;
         if (c != u'\r' && c != u'\n') {
@@ -59,22 +78,34 @@ void toDocumentLineBreaks(QString& text, std::vector<Kept>& kept, int& lines, bo
         }
         if (c == u'\r') {
             if (p == end)
-                afterCr = true;
+                m_afterCr = true;
             else if (*p == u'\n')
                 ++p;
         }
-        if (++lines == memoLinesPerParagraph) {
-            *out++ = QChar::ParagraphSeparator;
-            lines = 0;
-        } else {
-            *out++ = QChar::LineSeparator;
-        }
+        if (p == end)
+            m_breakPending = true;
+        else
+            *out++ = lineBreakBefore(lineIsRightToLeft(p, end));
     }
     text.truncate(out - begin);
 }
 
-void insertWithStandIns(
-    QTextCursor& cursor, const QString& text, const std::vector<Kept>& kept, int& serial)
+char16_t MemoTextWriter::lineBreakBefore(bool rightToLeft)
+{
+    ++m_line;
+    if (++m_lines == memoLinesPerParagraph || rightToLeft != m_rightToLeft) {
+        m_lines = 0;
+        m_rightToLeft = rightToLeft;
+        m_paragraphStarts.push_back(m_line);
+        return QChar::ParagraphSeparator;
+    }
+    return QChar::LineSeparator;
+}
+
+namespace {
+
+void insertWithStandIns(QTextCursor& cursor, const QString& text,
+    const std::vector<MemoTextWriter::Kept>& kept, int& serial)
 {
     // Always in the plain format: a piece after one that ended in a stand-in would otherwise take
     // on the stand-in's format.
@@ -84,7 +115,7 @@ void insertWithStandIns(
         return;
     }
     qsizetype from = 0;
-    for (const Kept& k : kept) {
+    for (const MemoTextWriter::Kept& k : kept) {
         if (k.position > from)
             cursor.insertText(text.mid(from, k.position - from), plain);
         QTextCharFormat holding;
@@ -135,7 +166,10 @@ void MemoTextWriter::append(QString& piece)
     if (!m_document)
         return;
     std::vector<Kept> kept;
-    toDocumentLineBreaks(piece, kept, m_lines, m_afterCr);
+    char16_t lead = 0;
+    toDocumentLineBreaks(piece, kept, lead);
+    if (lead)
+        m_cursor.insertText(QString(QChar(lead)), QTextCharFormat());
     insertWithStandIns(m_cursor, piece, kept, m_serial);
     BusyWork::tick();
 }
@@ -144,6 +178,12 @@ void MemoTextWriter::finish()
 {
     if (!m_document)
         return;
+    // The text ends in a line end: an empty last line follows it, which has no direction of its
+    // own.
+    if (m_breakPending) {
+        m_breakPending = false;
+        m_cursor.insertText(QString(QChar(lineBreakBefore(false))), QTextCharFormat());
+    }
     QTextDocument* const document = m_document;
     m_document = nullptr;
     m_cursor = QTextCursor();

@@ -9,7 +9,7 @@
 class QPlainTextEdit;
 class QTextDocument;
 
-// The editor holds the memo's lines this many to a paragraph (see setMemoText).
+// The editor holds the memo's lines at most this many to a paragraph (see setMemoText).
 constexpr int memoLinesPerParagraph = 64;
 // What the memo shows in place of a character that a text document takes for its own break.
 constexpr char16_t memoStandIn = 0xFFFD;
@@ -21,7 +21,9 @@ bool isDocumentBreak(char16_t c);
 // U+FDD0 and U+FDD1, which a text document would take for its own breaks, show as U+FFFD. A text
 // document spends most of its time and memory on each paragraph it holds, so the lines go in as
 // line breaks inside paragraphs of up to 64 lines each: they show, scroll and edit as lines all the
-// same, and memoText gives each one back with its line end. The text goes into a fresh document
+// same, and memoText gives each one back with its line end. A paragraph holds only lines of one
+// direction (as QString::isRightToLeft tells it), so that each line is laid out as a plain editor,
+// one paragraph a line, lays it out. The text goes into a fresh document
 // with undo off; the user can edit and undo afterwards.
 void setMemoText(QPlainTextEdit* memo, QString text);
 
@@ -41,13 +43,31 @@ public:
     // Adds the next piece; piece is changed in place.
     void append(QString& piece);
     void finish();
+    // The number of the first line of each paragraph of the text put in, in order (the first is
+    // 0).
+    const std::vector<qsizetype>& paragraphStarts() const { return m_paragraphStarts; }
+
+    // A character that a text document would take for its own break, at its place in a piece.
+    struct Kept {
+        qsizetype position;
+        char16_t character;
+    };
 
 private:
+    void toDocumentLineBreaks(QString& text, std::vector<Kept>& kept, char16_t& lead);
+    // The break before the next line, which is right to left or not.
+    char16_t lineBreakBefore(bool rightToLeft);
+
     QPlainTextEdit* m_memo;
     QTextDocument* m_document;
     QTextCursor m_cursor;
     int m_lines = 0; // line ends since the last paragraph break
+    qsizetype m_line = 0; // line ends so far
     bool m_afterCr = false; // the last piece ended in CR
+    bool m_breakPending = false; // the last piece ended in a line end, not yet put in
+    bool m_started = false; // the first line's direction is known
+    bool m_rightToLeft = false; // the direction of the paragraph being filled
+    std::vector<qsizetype> m_paragraphStarts { 0 };
     int m_serial = 0;
     int m_exceptions = 0; // uncaught exceptions when the writer was made
 };

@@ -55,12 +55,21 @@ TEST_F(MemoText, SavedTextIsTheTextPutIn)
 // paragraph's 64th line, next to a kept character), the memo holds what the whole text gives.
 TEST_F(MemoText, TextInPiecesIsTheWholeText)
 {
+    // Some lines right to left, some neutral: a paragraph holds lines of one direction only.
     QString text;
     for (int r = 0; r < 40; ++r)
-        text += QString("Name %1\r\nTown%2\r\n\r\n").arg(r).arg(r % 9 ? "" : "\u2029x");
+        text += QString("Name %1\r\nTown%2\r\n%3\r\n")
+                    .arg(r)
+                    .arg(r % 9 ? "" : "\u2029x")
+                    .arg(r % 5 ? "" : "\u05e9\u05dc\u05d5\u05dd abc\r\n12");
     text += "last\rline\n";
     QPlainTextEdit whole;
     setMemoText(&whole, text);
+    for (QTextBlock block = whole.document()->begin(); block.isValid(); block = block.next()) {
+        const bool rightToLeft = block.text().isRightToLeft();
+        for (const QString& line : block.text().split(QChar::LineSeparator))
+            EXPECT_EQ(line.isRightToLeft(), rightToLeft) << qPrintable(line);
+    }
     for (const qsizetype cut : { 1, 2, 3, 7, 64, 1000 }) {
         QPlainTextEdit memo;
         {

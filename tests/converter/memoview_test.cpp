@@ -95,8 +95,6 @@ using Step = std::variant<Key, Type, Click, DoubleClick, Drag, MiddleClick, Drop
 struct Sequence {
     const char* name;
     std::vector<Step> steps;
-    // A mouse event reaches the memo's editor after the hand-over.
-    bool mouseInEditor = false;
 };
 
 constexpr auto shift = Qt::ShiftModifier;
@@ -150,11 +148,10 @@ const Sequence sequences[] = {
     { "DoubleClickBackspace", { DoubleClick { on(1, 12) }, Key { Qt::Key_Backspace } } },
     { "DragTheSelection",
         { Key { Qt::Key_Right, shift }, Key { Qt::Key_Right, shift }, Key { Qt::Key_Right, shift },
-            Drag { on(0, 8), on(1, 60) }, Type { "Z" } },
-        true },
+            Drag { on(0, 8), on(1, 60) }, Type { "Z" } } },
     { "MiddleClickPaste", { Click { on(0, 5) }, MiddleClick { on(1, 20) } } },
     { "DropText",
-        { Key { Qt::Key_Right, shift }, Key { Qt::Key_Right, shift }, Drop { on(1, 30) } }, true },
+        { Key { Qt::Key_Right, shift }, Key { Qt::Key_Right, shift }, Drop { on(1, 30) } } },
 };
 
 // Where keys and mouse events go: what shows the text.
@@ -254,22 +251,6 @@ Result resultOf(const LabelMemo& memo)
     return { text, offsetOf(text, memo.view()->anchor()), offsetOf(text, memo.view()->cursor()) };
 }
 
-// The memo's editor holds its lines many to a paragraph, and a paragraph has one direction, that of
-// its first character with a direction of its own: a line whose own direction differs is laid out
-// otherwise there than in a plain editor.
-bool packedAgainstItsDirection(const QString& text)
-{
-    const QStringList lines = text.split(u'\n');
-    for (qsizetype first = 0; first < lines.size(); first += memoLinesPerParagraph) {
-        const QStringList group = lines.mid(first, memoLinesPerParagraph);
-        const bool paragraph = group.join(QChar::LineSeparator).isRightToLeft();
-        for (const QString& line : group)
-            if (line.isRightToLeft() != paragraph)
-                return true;
-    }
-    return false;
-}
-
 class MemoView : public ConverterTest,
                  public ::testing::WithParamInterface<std::tuple<Text, Sequence>> { };
 
@@ -311,10 +292,6 @@ TEST_P(MemoView, BehavesAsTheEditor)
     // Each line drawn where and as the editor draws it: direction, height, glyphs.
     EXPECT_EQ(memo.view()->viewport()->grab().toImage(), editor.viewport()->grab().toImage())
         << "text " << text.name << " is drawn otherwise in the view than in the editor";
-    const bool packedAway = packedAgainstItsDirection(whole);
-    if (sequence.mouseInEditor && packedAway)
-        GTEST_SKIP() << "the memo's editor lays out a line of this text in its paragraph's "
-                        "direction, not its own: a mouse event there lands elsewhere";
 
     for (size_t i = 0; i < sequence.steps.size(); ++i) {
         runStep({ &memo, nullptr }, sequence.steps[i]);
