@@ -478,11 +478,18 @@ void PrintCommands::PRINTJOBClick(const QString& senderName)
     }
 
     // Collated copies are printed by the program, one document holding the chosen pages once per
-    // copy; otherwise the queue makes the copies of each page.
+    // copy; otherwise the queue makes the copies of each page. No queue makes copies of a file:
+    // there the document holds uncollated copies too, each page as often as asked in a row.
     qint32 copies = 1;
-    const bool handedCopies = jobPrint && printer().collateCopies() && printer().copyCount() > 1;
+    qint32 repeats = 1;
+    const qint32 askedCopies = printer().copyCount();
+    const bool handedCopies = jobPrint && askedCopies > 1
+        && (printer().collateCopies() || !target.outputFile.isEmpty());
     if (handedCopies) {
-        copies = printer().copyCount();
+        if (printer().collateCopies())
+            copies = askedCopies;
+        else
+            repeats = askedCopies;
         printer().setCopyCount(1);
     }
     target.copies = printer().copyCount();
@@ -511,14 +518,17 @@ void PrintCommands::PRINTJOBClick(const QString& senderName)
             if (!document->isPrinting())
                 prompt().information(QStringLiteral("Not printing?"));
             context.CANVAS = document->description().canvas;
-            const qint32 count = saturate32(qint64(pages.size()) * copies);
+            // The sheets of one copy: each chosen page once, or as many times in a row as the
+            // file's uncollated copies ask.
+            const qint64 sheets = qint64(pages.size()) * repeats;
+            const qint32 count = saturate32(sheets * copies);
             qint32 drawn = 0;
             for (qint32 copy = 0; copy < copies && !aborted; ++copy) {
-                for (qsizetype i = 0; i < pages.size() && !aborted; ++i) {
+                for (qint64 i = 0; i < sheets && !aborted; ++i) {
                     showProgress(++drawn, count);
                     context.STARTINDEX = job.DATAINFO().STARTLABNUM - 1;
                     context.REPEATCOUNT = job.DATAINFO().RepeatLabelNum;
-                    context.PAGEINDEX = pages[i] - 1;
+                    context.PAGEINDEX = pages[qsizetype(i / repeats)] - 1;
                     job.PRINT(context);
                     if (!context.errorText.isEmpty()) {
                         // What was drawn so far is discarded: no half document reaches the queue.
@@ -527,7 +537,7 @@ void PrintCommands::PRINTJOBClick(const QString& senderName)
                         aborted = true;
                         break;
                     }
-                    if (copy < copies - 1 || i < pages.size() - 1)
+                    if (copy < copies - 1 || i < sheets - 1)
                         document->newPage();
                     if (globals().PRINTABORT) {
                         document->abortDoc();
@@ -541,7 +551,7 @@ void PrintCommands::PRINTJOBClick(const QString& senderName)
         }
     }
     if (handedCopies)
-        printer().setCopyCount(copies);
+        printer().setCopyCount(askedCopies);
     if (!reportedFailure.isEmpty())
         reportFailure(reportedFailure);
     else if (!failure.isEmpty())

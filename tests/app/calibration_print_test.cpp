@@ -377,9 +377,11 @@ protected:
     {
         queue = qEnvironmentVariable("VINTOR_TEST_QUEUE");
         out = qEnvironmentVariable("VINTOR_TEST_QUEUE_OUT");
-        if (queue.isEmpty() || out.isEmpty())
+        const QString server = qEnvironmentVariable("CUPS_SERVER");
+        if (queue.isEmpty() || out.isEmpty() || server.isEmpty())
             GTEST_SKIP() << "no private CUPS queue (run through tests/app/realqueue)";
         CalibrationOutput::SetUp();
+        usePrintSystem(server);
         setCurrentPrinterName(queue);
     }
     void TearDown() override

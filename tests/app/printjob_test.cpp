@@ -227,9 +227,10 @@ TEST_P(PrintLoop, PagesCopiesAndRange)
     ASSERT_EQ(recorded.targets.size(), 1u) << c.what;
     EXPECT_EQ(recorded.targets[0].copies, c.queueCopies) << c.what;
     EXPECT_EQ(recorded.targets[0].outputFile, tempPath("out.pdf")) << c.what;
-    // The dialog's count is 1 while the program makes collated copies, and comes back after.
+    // The dialog's count is 1 while the program makes the copies (no queue makes them for a
+    // file), and comes back after.
     for (int during : recorded.dialogCopiesAtPages)
-        EXPECT_EQ(during, c.collate ? 1 : c.copies) << c.what;
+        EXPECT_EQ(during, 1) << c.what;
     EXPECT_EQ(main->printCommands().printer().copyCount(), c.copies) << c.what;
     EXPECT_TRUE(errorBoxes().isEmpty()) << errorBoxes().join("|").toStdString();
     EXPECT_FALSE(main->printCommands().isPrinting());
@@ -240,8 +241,10 @@ INSTANTIATE_TEST_SUITE_P(Table, PrintLoop,
                           { "begin", "2", "new", "3", "new", "4", "new", "2", "new", "3", "new",
                               "4", "new", "2", "new", "3", "new", "4", "end" },
                           1, 5 },
-        LoopCase { "uncollated", 5, 2, 4, 3, false, { "begin", "2", "new", "3", "new", "4", "end" },
-            3, 5 },
+        LoopCase { "uncollated to a file", 5, 2, 4, 3, false,
+            { "begin", "2", "new", "2", "new", "2", "new", "3", "new", "3", "new", "3", "new", "4",
+                "new", "4", "new", "4", "end" },
+            1, 5 },
         LoopCase { "all pages", 2, 0, 0, 1, false, { "begin", "1", "new", "2", "end" }, 1, 2 },
         LoopCase { "no data file", -1, 0, 0, 2, true, { "begin", "-", "new", "-", "end" }, 1, 1 },
         LoopCase { "range beyond the last page", 3, 2, 9, 1, false,
@@ -406,13 +409,10 @@ TEST_F(PrintCommandTest, DialogCancelledOrNoPrinter)
     main->PRINTJOBClick(main->findChild<QAction*>("PRINTJOB"));
     EXPECT_TRUE(recorded.events.isEmpty());
     EXPECT_EQ(main->printCommands().printer().copyCount(), 3);
-    // No printer on this test machine's default scheduler: one clear box, then the dialog,
+    // No printer (the test's print system has no scheduler): one clear box, then the dialog,
     // which still prints to a file.
-    if (availablePrinterNames().isEmpty()) {
-        ASSERT_EQ(prompt.boxes.size(), 1u);
-        EXPECT_EQ(
-            prompt.boxes[0].text, "No printer is installed.\nYou can still print to a PDF file.");
-    }
+    ASSERT_EQ(prompt.boxes.size(), 1u);
+    EXPECT_EQ(prompt.boxes[0].text, "No printer is installed.\nYou can still print to a PDF file.");
 }
 
 // Print to file in the real print dialog, onto a FIFO: Print refuses it at once with the
@@ -580,7 +580,11 @@ TEST_F(PrintCommandTest, SetUpChoiceIsTheCurrentPrinterAndOrientation)
     EXPECT_EQ(d.resolutionX, 600);
 }
 
-TEST(PrintJobOptions, TheQueueGetsWhatOnlyItCanDo)
+// Their printers are made over the test's print system, which has no scheduler, not over the
+// machine's.
+class PrintJobOptions : public ProgramTest { };
+
+TEST_F(PrintJobOptions, TheQueueGetsWhatOnlyItCanDo)
 {
     const QStringList chosen { "number-up", "2", "number-up-layout", "lrtb", "job-billing", "",
         "job-priority", "50", "page-ranges", "2,4", "page-set", "odd", "copies", "3", "collate",
@@ -594,7 +598,7 @@ TEST(PrintJobOptions, TheQueueGetsWhatOnlyItCanDo)
             { "sides", "one-sided" } }));
 }
 
-TEST(PrintJobOptions, PagesOfTheDialogsChoice)
+TEST_F(PrintJobOptions, PagesOfTheDialogsChoice)
 {
     QPrinter printer(QPrinter::HighResolution);
     struct Case {

@@ -13,6 +13,7 @@
 #include "spool.h"
 
 #include <QDialog>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -179,6 +180,10 @@ public:
 
 TEST(ProgramContextTest, ATestForgetsEveryProgramWideValueOfTheTestBefore)
 {
+    // Outside the tests too the printer is read from a print system of this test's, which has no
+    // scheduler, not from the machine's.
+    const QTemporaryDir folder;
+    const ScopedPrintSystem noScheduler(folder.path() + "/no-print-scheduler.sock");
     RecordingPrompt otherPrompt;
     NoOpener otherOpener;
     NoWindow otherWindow;

@@ -137,8 +137,7 @@ protected:
             GTEST_SKIP() << "no private print scheduler (run through ctest)";
         queue = "PDF";
         outFolder = folder + "/out";
-        qputenv("CUPS_SERVER", QFile::encodeName(folder + "/cups.sock"));
-        cupsSetServer(QFile::encodeName(folder + "/cups.sock").constData());
+        usePrintSystem(folder + "/cups.sock");
         cups_dest_t* dest
             = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.toUtf8().constData(), nullptr);
         if (!dest)
@@ -751,8 +750,9 @@ TEST_F(RealQueueTest, PagesOutsideTheJobPrintNothingAndLeaveNothingForTheNextPri
     EXPECT_EQ(pdfPages(out[0]), 5);
 }
 
-// The print dialog's two-sided choice and pages per sheet reach the scheduler as the job's own
-// attributes. The second queue holds its jobs, so that the scheduler still has them to ask.
+// The print dialog's two-sided choice, pages per sheet and uncollated copies reach the scheduler
+// as the job's own attributes. The second queue holds its jobs, so that the scheduler still has
+// them to ask.
 TEST_F(RealQueueTest, TwoSidedAndPagesPerSheetGoToTheQueueAsJobOptions)
 {
     loadData(36);
@@ -764,11 +764,13 @@ TEST_F(RealQueueTest, TwoSidedAndPagesPerSheetGoToTheQueueAsJobOptions)
         const char* duplex; // the radio button of the dialog's choice
         const char* perSheet; // the pages per sheet, as the dialog's page set-up lists them
         QString sides, numberUp;
+        int copies = 1; // uncollated: the queue makes them
     };
     const Case cases[] = {
         { "duplexLong", "1", "two-sided-long-edge", "1" },
         { "duplexShort", "2", "two-sided-short-edge", "2" },
         { "noDuplex", "4", "one-sided", "4" },
+        { "noDuplex", "1", "one-sided", "1", 2 },
     };
     int previous = 0;
     for (const Case& c : cases) {
@@ -802,6 +804,8 @@ TEST_F(RealQueueTest, TwoSidedAndPagesPerSheetGoToTheQueueAsJobOptions)
             waiter.start();
             dialog.findChild<QPushButton*>("properties")->click();
             EXPECT_TRUE(answered);
+            dialog.findChild<QSpinBox*>("copies")->setValue(c.copies);
+            dialog.findChild<QAbstractButton*>("collate")->setChecked(false);
             dialog.accept();
         }));
         printJob();
@@ -811,7 +815,7 @@ TEST_F(RealQueueTest, TwoSidedAndPagesPerSheetGoToTheQueueAsJobOptions)
         previous = job;
         EXPECT_EQ(jobAttribute(job, "sides"), c.sides);
         EXPECT_EQ(jobAttribute(job, "number-up"), c.numberUp);
-        EXPECT_EQ(jobAttribute(job, "copies"), "1");
+        EXPECT_EQ(jobAttribute(job, "copies"), QString::number(c.copies));
     }
 }
 

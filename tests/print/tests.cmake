@@ -23,5 +23,16 @@ if(TARGET vintor_app)
   set_tests_properties(print_queue_stop PROPERTIES FIXTURES_CLEANUP cups_queue TIMEOUT 60)
   gtest_discover_tests(print_tests NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED cups_queue RESOURCE_LOCK cups_queue
-    ENVIRONMENT VINTOR_TEST_CUPS_DIR=${cups_dir})
+    ENVIRONMENT VINTOR_TEST_CUPS_DIR=${cups_dir} ENVIRONMENT_MODIFICATION ${no_print_scheduler})
+
+  # The window and print tests once more, now with the private queue as the machine's default
+  # scheduler (its queue PDF the default), as on a desktop with a printer. Each test makes the
+  # print system it needs itself, so they pass with either.
+  set(machine_printer CUPS_SERVER=set:${cups_dir}/cups.sock)
+  gtest_discover_tests(app_tests NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 TEST_PREFIX default_queue.
+    TEST_FILTER "-CalibrationQueue.*"
+    PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED cups_queue ENVIRONMENT_MODIFICATION ${machine_printer})
+  gtest_discover_tests(print_tests NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 TEST_PREFIX default_queue.
+    PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED cups_queue RESOURCE_LOCK cups_queue
+    ENVIRONMENT VINTOR_TEST_CUPS_DIR=${cups_dir} ENVIRONMENT_MODIFICATION ${machine_printer})
 endif()
