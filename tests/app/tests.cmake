@@ -1,6 +1,6 @@
 # The real program on a virtual X display: the sample sheet must show labels with text. Needs Xvfb
 # (installed by tools/bootstrap.sh); each script that drives the real program skips (77), naming
-# what is missing, without it.
+# what is missing, without it. The program sees no print scheduler but the one a script starts.
 if(TARGET vintor)
   add_executable(screenshot_check ${CMAKE_CURRENT_LIST_DIR}/realwindow/screenshot_check.cpp)
   target_link_libraries(screenshot_check PRIVATE Qt6::Gui)
@@ -10,7 +10,8 @@ if(TARGET vintor)
                    ${PROJECT_SOURCE_DIR}/examples ${CMAKE_BINARY_DIR}/vintor_real_window.png)
   # The program's own leak report is not this test's concern; its sanitizers still abort on error.
   set_tests_properties(vintor_real_window PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77
-                       ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+                       ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0"
+                       ENVIRONMENT_MODIFICATION ${no_print_scheduler})
   # The main road by keyboard through the real program, from a scratch configuration; skipped
   # (77) without Xvfb or xdotool, and after the rest of the road when the private print queue
   # cannot run. The pictures of its stages stay in vintor_road/.
@@ -22,7 +23,8 @@ if(TARGET vintor)
                    $<TARGET_FILE:screenshot_check> ${PROJECT_SOURCE_DIR}/examples
                    ${CMAKE_BINARY_DIR}/vintor_road)
   set_tests_properties(vintor_road PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77
-                       ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+                       ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0"
+                       ENVIRONMENT_MODIFICATION ${no_print_scheduler})
   # Window, zoom, unit, reopen list and last job kept from one run to the next, the real program
   # driven by the keyboard (xdotool, installed by tools/bootstrap.sh); skipped (77) without Xvfb or
   # xdotool.
@@ -31,7 +33,8 @@ if(TARGET vintor)
                    $<TARGET_FILE:vintor> $<TARGET_FILE:screenshot_check>
                    ${PROJECT_SOURCE_DIR}/examples)
   set_tests_properties(vintor_restart_restores PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77
-                       ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+                       ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0"
+                       ENVIRONMENT_MODIFICATION ${no_print_scheduler})
 endif()
 
 # The window tests type into edits and wait for timers with Qt Test.

@@ -32,7 +32,7 @@ ScopedPrintSystem::~ScopedPrintSystem()
         else
             qunsetenv(name);
     }
-    // Back to what the environment names.
+    // The server of this thread goes back to the one the environment names.
     cupsSetServer(nullptr);
 }
 

@@ -25,14 +25,22 @@ if(TARGET vintor_app)
     PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED cups_queue RESOURCE_LOCK cups_queue
     ENVIRONMENT VINTOR_TEST_CUPS_DIR=${cups_dir} ENVIRONMENT_MODIFICATION ${no_print_scheduler})
 
-  # The window and print tests once more, now with the private queue as the machine's default
+  # The window and print tests once more, now with a private queue as the machine's default
   # scheduler (its queue PDF the default), as on a desktop with a printer. Each test makes the
-  # print system it needs itself, so they pass with either.
-  set(machine_printer CUPS_SERVER=set:${cups_dir}/cups.sock)
+  # print system it needs itself, so they pass with either. That scheduler is a second one, so that
+  # the print tests of the two runs, each run's one after another, go side by side.
+  set(machine_cups_dir ${cups_dir}-machine)
+  add_test(NAME machine_queue_start COMMAND ${cups_script} start ${machine_cups_dir})
+  add_test(NAME machine_queue_stop COMMAND ${cups_script} stop ${machine_cups_dir})
+  set_tests_properties(machine_queue_start PROPERTIES FIXTURES_SETUP machine_queue TIMEOUT 60
+                       SKIP_RETURN_CODE 77)
+  set_tests_properties(machine_queue_stop PROPERTIES FIXTURES_CLEANUP machine_queue TIMEOUT 60)
+  set(machine_printer CUPS_SERVER=set:${machine_cups_dir}/cups.sock)
   gtest_discover_tests(app_tests NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 TEST_PREFIX default_queue.
     TEST_FILTER "-CalibrationQueue.*"
-    PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED cups_queue ENVIRONMENT_MODIFICATION ${machine_printer})
+    PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED machine_queue
+    ENVIRONMENT_MODIFICATION ${machine_printer})
   gtest_discover_tests(print_tests NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 TEST_PREFIX default_queue.
-    PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED cups_queue RESOURCE_LOCK cups_queue
-    ENVIRONMENT VINTOR_TEST_CUPS_DIR=${cups_dir} ENVIRONMENT_MODIFICATION ${machine_printer})
+    PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED machine_queue RESOURCE_LOCK machine_queue
+    ENVIRONMENT VINTOR_TEST_CUPS_DIR=${machine_cups_dir} ENVIRONMENT_MODIFICATION ${machine_printer})
 endif()
