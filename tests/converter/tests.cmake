@@ -1,4 +1,11 @@
 # The converter's windows are driven with real key and mouse events through QTest.
 if(TARGET converter_tests)
   target_link_libraries(converter_tests PRIVATE Qt6::Test)
+  # Middle-click paste needs a selection clipboard, which only a real display has: the memo's rows
+  # of it run once more there (skipped, 77, without Xvfb).
+  add_test(NAME converter_memo_on_x_display
+           COMMAND ${CMAKE_CURRENT_LIST_DIR}/run_on_x_display.sh $<TARGET_FILE:converter_tests>
+                   "*MemoView*MiddleClick*")
+  set_tests_properties(converter_memo_on_x_display PROPERTIES TIMEOUT 180 SKIP_RETURN_CODE 77
+                       ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()
