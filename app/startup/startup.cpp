@@ -2,6 +2,7 @@
 
 #include "mainwindow.h"
 #include "programcontext.h"
+#include "sessionend.h"
 #include "spool.h"
 #include "windows.h"
 
@@ -102,6 +103,10 @@ int runVintor(int argc, char** argv)
     main.splashTimerFired = [&splash] { splash.mainTimerFired(); };
     SplashFrontPrompt splashFront(prompt(), *about, [&splash] { return splash.done(); });
     Prompt* boxes = setPrompt(&splashFront);
+
+    // A run that the screenshot ends writes nothing, as it asks nothing.
+    SessionEnd sessionEnd([&main] { main.writeSettingsAtSessionEnd(); },
+        [&main, screenshot] { return main.settingsWrittenAtClose || !screenshot.isEmpty(); });
 
     main.show();
     const int code = QApplication::exec();

@@ -16,6 +16,7 @@
 #include "job.h"
 #include "programvalues.h"
 #include "registry.h"
+#include "settingsstore.h"
 
 #include "prompt.h"
 
@@ -181,12 +182,27 @@ void TFormMAIN::FormCloseQuery(bool& canClose)
     }
     if (!canClose)
         return;
+    writeSettings();
+    flushSettings();
+    settingsWrittenAtClose = true;
+}
+
+void TFormMAIN::writeSettings()
+{
     WRITEREGSTRING(
         RegKeys::Files, RegKeys::AppLocation, QCoreApplication::applicationDirPath() + u'/');
     FNSAVESETTINGS();
     FNSAVEFILEINFO();
     FNSAVEDESKTOP();
-    flushSettings();
+}
+
+void TFormMAIN::writeSettingsAtSessionEnd()
+{
+    writeSettings();
+    // No box: the session is ending and nobody may be there to answer it.
+    SettingsStore& store = settingsStore();
+    if (!store.flush())
+        qWarning("The settings could not be saved. %s", qUtf8Printable(store.errorString()));
 }
 
 void TFormMAIN::FormDestroy()

@@ -53,6 +53,14 @@ public:
     // Runs once the event loop has started (or at once when a test calls it).
     void startUp();
     void FormCloseQuery(bool& canClose);
+    // What an accepted close request writes to the settings store: the program folder, the
+    // settings, the file history and the window placements.
+    void writeSettings();
+    // The same at the end of a session that no close request came before, written to disk at
+    // once; a failure is told on the error output, not in a box.
+    void writeSettingsAtSessionEnd();
+    // Set once a close request has been accepted and has written the settings.
+    bool settingsWrittenAtClose = false;
     void FormDestroy();
     void Exit1Click();
     void About1Click();

@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 #include "paperimage.h"
 #include "reopenlist.h"
+#include "sessionend.h"
 #include "softwaresettings.h"
 #include "windows.h"
 #include "windowsettings.h"
@@ -25,9 +26,11 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 
 #include <sys/stat.h>
@@ -413,6 +416,64 @@ TEST_F(SettingsTest, ASettingsFileThatCannotBeWrittenIsReportedAndTheProgramStil
     EXPECT_TRUE(closed);
     EXPECT_EQ(prompt.texts(),
         QStringList { "The settings could not be saved.\nNo space left on device" });
+}
+
+// The end of a session without a close request: each signal writes what the close writes, asks
+// nothing (the fixture fails on any dialog), leaves the changed job unsaved and ends the event
+// loop; the signal's own handling comes back when the program's goes.
+TEST_F(SettingsTest, ASignalAtTheEndOfASessionWritesTheSettingsWithoutAQuestion)
+{
+    for (const int sig : SessionEnd::signalsCaught) {
+        SCOPED_TRACE(sig);
+        auto kept = setSettingsStore(std::make_unique<MemorySettingsStore>());
+        PREVIEWCONTEXT().FONTSCALE = 1.5;
+        main->setGeometry(40, 50, 700, 600);
+        CURRENTJOB()->setALTERED(true);
+        struct sigaction before { };
+        ::sigaction(sig, nullptr, &before);
+        {
+            SessionEnd end([this] { main->writeSettingsAtSessionEnd(); },
+                [this] { return main->settingsWrittenAtClose; });
+            ASSERT_TRUE(end.catchesSignals());
+            ::raise(sig);
+            // The loop must end through the signal, not through this guard.
+            QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
+            EXPECT_EQ(QCoreApplication::exec(), 0);
+        }
+        struct sigaction after { };
+        ::sigaction(sig, nullptr, &after);
+        EXPECT_EQ(after.sa_handler, before.sa_handler);
+        EXPECT_EQ(stored(RegKeys::Settings, RegKeys::MainScale), "1.5");
+        EXPECT_EQ(placement("FormMAIN", RegKeys::Left), "40");
+        EXPECT_EQ(placement("FormMAIN", RegKeys::Width), "700");
+        EXPECT_EQ(stored(RegKeys::Files, RegKeys::AppLocation).isEmpty(), false);
+        EXPECT_TRUE(CURRENTJOB()->ALTERED());
+        EXPECT_TRUE(prompt.texts().isEmpty());
+        setSettingsStore(std::move(kept));
+    }
+}
+
+// The session manager's request to keep the data writes the settings and lets the run go on, as
+// does its quit; the end of the loop after an accepted close writes nothing more.
+TEST_F(SettingsTest, TheSessionManagersRequestWritesTheSettingsAndTheRunGoesOn)
+{
+    SessionEnd end([this] { main->writeSettingsAtSessionEnd(); },
+        [this] { return main->settingsWrittenAtClose; });
+    PREVIEWCONTEXT().FONTSCALE = 2.0;
+    end.commitData();
+    EXPECT_EQ(stored(RegKeys::Settings, RegKeys::MainScale), "2");
+    // A quit that no close request came before (the session manager's) writes them too.
+    PREVIEWCONTEXT().FONTSCALE = 1.75;
+    end.aboutToQuit();
+    EXPECT_EQ(stored(RegKeys::Settings, RegKeys::MainScale), "1.75");
+
+    PREVIEWCONTEXT().FONTSCALE = 1.25;
+    ASSERT_TRUE(closeProgram());
+    EXPECT_EQ(stored(RegKeys::Settings, RegKeys::MainScale), "1.25");
+    PREVIEWCONTEXT().FONTSCALE = 3.0;
+    end.aboutToQuit();
+    EXPECT_EQ(stored(RegKeys::Settings, RegKeys::MainScale), "1.25");
+    EXPECT_TRUE(prompt.texts().isEmpty());
 }
 
 // A settings file that is a FIFO would block the start for good: the start tells it once, goes

@@ -6,7 +6,11 @@
 #   2. started without arguments: the window must be where run 1 left it; File > Exit must write
 #      back what this run restored (zoom, unit, the job reopen list, the last job);
 #   3. started without arguments again, with a picture of the screen: the reopened job's sheet at
-#      the restored zoom must show its labels with text.
+#      the restored zoom must show its labels with text;
+#   4. started without arguments, the window moved and resized, the zoom set to 150 %, the job
+#      changed, the units dialog left open, and then SIGTERM: the program must end by itself at
+#      once, asking nothing, with the settings and the placement written and the job file as it
+#      was.
 # Usage: run_vintor_restart.sh <vintor> <screenshot_check> <examples folder>
 # Exits 77 (skipped) when Xvfb or xdotool is missing.
 set -euo pipefail
@@ -196,3 +200,38 @@ QT_QPA_PLATFORM=xcb VINTOR_HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config
   >>"$scratch/vintor.log" 2>&1 || fail "the screenshot run failed"
 [ -s "$shot" ] || fail "no screenshot was taken"
 "$check" "$shot" 120 7200 15150 63500 38100 2500 0 3 7
+
+# Run 4: the end of a session comes as SIGTERM, with a changed job and a dialog open.
+cp "$scratch/job2.VNJ" "$scratch/job2.before"
+start_vintor
+main=$(main_window)
+xdotool windowmove --sync "$main" 60 30
+xdotool windowsize --sync "$main" 1000 900
+sleep 0.5
+scale=$(open_dialog "$main" 'Set page scale' alt+o s)
+keys_to "$scale" Prior
+confirm "$scale"
+# File > Format labels... with OK marks the job changed: a close would ask to save it.
+format=$(open_dialog "$main" '^Format labels' alt+f f)
+confirm "$format"
+open_dialog "$main" 'Set units' alt+o u >/dev/null
+kill -TERM "$vintor_pid"
+rc=0
+for _ in $(seq 1 100); do
+  kill -0 "$vintor_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$vintor_pid" 2>/dev/null && fail "vintor did not end after SIGTERM"
+wait "$vintor_pid" || rc=$?
+vintor_pid=""
+[ "$rc" -eq 0 ] || fail "vintor ended with $rc after SIGTERM"
+echo "ok: SIGTERM ended vintor with 0"
+expect 'Settings\MainScale' 1.5
+expect 'Settings\Units' centimeters
+expect 'DeskTop\FormMAIN\Left' 60
+expect 'DeskTop\FormMAIN\Top' 30
+expect 'DeskTop\FormMAIN\Width' 1000
+expect 'DeskTop\FormMAIN\Height' 900
+expect 'Files\Current\Job' "$scratch/job2.VNJ"
+cmp -s "$scratch/job2.VNJ" "$scratch/job2.before" || fail "SIGTERM changed the job file"
+echo "ok: the job file is as it was"
