@@ -14,7 +14,6 @@
 #include "prompt.h"
 
 #include <QAbstractItemView>
-#include <QCompleter>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -124,16 +123,6 @@ void proposeName(QFileDialog& dialog, const QString& proposed)
         name->setText(proposed);
 }
 
-// The list of names that the name field offers as the user types is a window of its own: it
-// goes with its dialog, or it would stay on the screen and take the next click.
-void closeCompletions(QFileDialog& dialog)
-{
-    for (auto* name : dialog.findChildren<QLineEdit*>())
-        if (QCompleter* completer = name->completer())
-            if (QAbstractItemView* list = completer->popup())
-                list->hide();
-}
-
 // The filter that the user chose stays chosen when the next use offers it again.
 QString runFileDialog(QFileDialog& dialog, bool save, const QString& folder,
     const QString& proposed, const QStringList& filters, const QString& suffix)
@@ -153,7 +142,6 @@ QString runFileDialog(QFileDialog& dialog, bool save, const QString& folder,
     dialog.setDirectory(folder);
     proposeName(dialog, proposed);
     const int result = showModal(dialog);
-    closeCompletions(dialog);
     if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();

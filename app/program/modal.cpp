@@ -3,13 +3,58 @@
 #include "bottombar.h"
 #include "programcontext.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDialog>
+#include <QEvent>
+#include <QLineEdit>
 #include <QPushButton>
 
 ModalExec& modalRun() { return appContext().modalRun; }
 
+namespace {
+// The list of names that an edit offers as the user types (a file dialog's name field) is a window
+// of its own, with no parent: it stays on the screen after its dialog has gone and takes the next
+// click or key, unless it goes with the dialog.
+void hideCompletions(const QWidget& dialog)
+{
+    for (const QLineEdit* edit : dialog.findChildren<QLineEdit*>())
+        if (const QCompleter* completer = edit->completer())
+            if (QAbstractItemView* list = completer->popup(); list && list->isVisible())
+                list->hide();
+}
+
+class CompletionsGoWithDialog : public QObject {
+public:
+    explicit CompletionsGoWithDialog(QDialog& dialog)
+        : m_dialog(dialog)
+    {
+        dialog.installEventFilter(this);
+    }
+    ~CompletionsGoWithDialog() override
+    {
+        m_dialog.removeEventFilter(this);
+        hideCompletions(m_dialog);
+    }
+    CompletionsGoWithDialog(const CompletionsGoWithDialog&) = delete;
+    CompletionsGoWithDialog& operator=(const CompletionsGoWithDialog&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_dialog && event->type() == QEvent::Hide)
+            hideCompletions(m_dialog);
+        return false;
+    }
+
+private:
+    QDialog& m_dialog;
+};
+}
+
 int showModal(QDialog& dialog)
 {
+    const CompletionsGoWithDialog completions(dialog);
     const ModalExec& run = modalRun();
     return run ? run(dialog) : dialog.exec();
 }

@@ -13,6 +13,9 @@ class QWidget;
 // script that shows the dialog without blocking, fills its edits, presses its buttons through
 // their click handlers and returns dialog.result(); one script can answer a whole chain of
 // dialogs by looking at which dialog it was given.
+//
+// Whatever runs it, a list of completions that an edit of the dialog shows (a file dialog's name
+// field) goes when the dialog goes.
 using ModalExec = std::function<int(QDialog&)>;
 ModalExec& modalRun();
 int showModal(QDialog& dialog);

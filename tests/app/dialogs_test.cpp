@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -694,6 +696,57 @@ TEST_F(DialogTest, WithoutAScriptTheDialogRunsItsOwnModalLoop)
     });
     EXPECT_FALSE(runScale(d));
     EXPECT_EQ(PREVIEWCONTEXT().FONTSCALE, 1.5);
+}
+
+// A file dialog run through the modal seam in its own loop: the list of completions that its name
+// field shows goes with it, after Enter on the list and after a close under the list, twice in a
+// row. (The program's picture dialog is used again and again in formformat_test.cpp.)
+TEST_F(DialogTest, AFileDialogsNameListGoesWithItInItsOwnModalLoop)
+{
+    const QString folder = tempPath("names");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const char* name : { "week1.txt", "week2.txt" })
+        ASSERT_TRUE(writeFileBytes(folder + u'/' + QString::fromLatin1(name), "x"));
+    // The program's file dialogs belong to a window, as these do.
+    QWidget owner;
+    owner.show();
+    const struct {
+        const char* name;
+        bool enter;
+        int result;
+    } rows[] = { { "Enter on the list", true, QDialog::Accepted },
+        { "closed under the list", false, QDialog::Rejected } };
+    for (const auto& row : rows)
+        for (int use = 1; use <= 2; ++use) {
+            SCOPED_TRACE(row.name);
+            SCOPED_TRACE(use);
+            QFileDialog d(&owner);
+            d.setOption(QFileDialog::DontUseNativeDialog);
+            d.setFileMode(QFileDialog::ExistingFile);
+            d.setDirectory(folder);
+            bool listShown = false;
+            QTimer::singleShot(0, &d, [&] {
+                listShown = typeIntoNameField(d, "week1.txt") != nullptr;
+                if (listShown && row.enter)
+                    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
+                else
+                    d.reject();
+            });
+            // A dialog that stays open fails the row rather than the whole run.
+            QTimer guard;
+            guard.setSingleShot(true);
+            QObject::connect(&guard, &QTimer::timeout, &d, [&] {
+                ADD_FAILURE() << "the dialog stayed open";
+                d.reject();
+            });
+            guard.start(10000);
+            EXPECT_EQ(showModal(d), row.result);
+            EXPECT_TRUE(listShown);
+            EXPECT_FALSE(completionsShowing());
+            if (row.enter) {
+                EXPECT_EQ(d.selectedFiles(), QStringList { folder + "/week1.txt" });
+            }
+        }
 }
 
 TEST_F(DialogTest, ScaleTrackBarAndEditFollowEachOther)

@@ -1,6 +1,7 @@
 #include "dialogsupport.h"
 #include "formformat.h"
 
+#include "scripteddialog.h"
 #include "testsupport.h"
 #include "windowtest.h"
 
@@ -684,6 +685,51 @@ TEST_F(FormFormatTest, FirstBrowseStartsInTheCreatedPictureFolderAndLoadsThePict
     EXPECT_FALSE(QDir(pics).exists());
     EXPECT_EQ(job->DATAINFO().PicFileName, picture);
     EXPECT_TRUE(prompt.boxes.empty());
+}
+
+// The list of names that the picture dialog's name field shows as the user types goes with the
+// dialog, whether Enter on the list takes the name or the dialog is closed while the list is up;
+// also at the second Browse.
+TEST_F(FormFormatTest, TheNameListGoesWithThePictureDialog)
+{
+    const QString folder = tempPath("pics");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const char* name : { "logo1.png", "logo2.png", "label.png" }) {
+        QImage image(4, 3, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        ASSERT_TRUE(image.save(folder + u'/' + QString::fromLatin1(name)));
+    }
+    const struct {
+        const char* name;
+        bool enter; // Enter on the list; else the dialog closes while the list is up
+    } rows[] = { { "Enter on the list takes the name", true },
+        { "the dialog closed under the list", false } };
+    for (const auto& row : rows)
+        for (int use = 1; use <= 2; ++use) {
+            SCOPED_TRACE(row.name);
+            SCOPED_TRACE(use);
+            open();
+            bool listShown = false;
+            child = scripted([&](QDialog& d) {
+                auto& files = static_cast<QFileDialog&>(d);
+                files.setDirectory(folder);
+                QWidget* list = typeIntoNameField(files, "logo1.png");
+                listShown = list != nullptr;
+                if (!list)
+                    return;
+                if (row.enter)
+                    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
+                else
+                    d.accept();
+            });
+            form->ButtonPicBrowse->click();
+            EXPECT_TRUE(listShown);
+            EXPECT_FALSE(completionsShowing());
+            EXPECT_EQ(job->DATAINFO().PicFileName, folder + "/logo1.png");
+            EXPECT_TRUE(form->isVisible());
+            job->DATAINFO().PicFileName.clear();
+            form->ButtonCANCEL->click();
+        }
 }
 
 TEST_F(FormFormatTest, APictureThatDoesNotLoadIsKeptWithoutAMessage)
