@@ -2,6 +2,7 @@
 
 #include "baseform.h"
 #include "programvalues.h"
+#include "screenfit.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -99,4 +100,5 @@ void CentredAtFirstShow::centreAtFirstShow(QWidget& window)
     const QRect placed = TBASEFORM::placeOnShow(
         centre, window.geometry().translated(-area.topLeft()), area.size());
     window.setGeometry(placed.translated(area.topLeft()));
+    fitIntoScreen(window);
 }

@@ -41,7 +41,7 @@ QString tooSmallMessage(const QString& text, const QString& smallest);
 
 // Centres a dialog on the primary screen at its first show in a run, keeping its size, after its
 // own show handling: also a dialog whose placement was restored from the settings opens in the
-// middle, with the restored size.
+// middle, with the restored size; fitted into the screen's available area.
 class CentredAtFirstShow {
 public:
     void centreAtFirstShow(QWidget& window);

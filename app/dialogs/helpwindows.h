@@ -15,6 +15,9 @@ public:
 class VintorRtfHelpWindow : public TFormRTFHelp {
 public:
     VintorRtfHelpWindow();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 // Help > Instructions: the rich-text file when the program folder or the program's own folder

@@ -2,6 +2,7 @@
 
 #include "bottombar.h"
 #include "programcontext.h"
+#include "screenfit.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -24,24 +25,28 @@ void hideCompletions(const QWidget& dialog)
                 list->hide();
 }
 
-class CompletionsGoWithDialog : public QObject {
+// What every dialog of the seam gets, whoever made it (Qt's own print, file, font and colour
+// dialogs too): it fits into the screen when shown, and its completion lists go when it goes.
+class DialogOnScreen : public QObject {
 public:
-    explicit CompletionsGoWithDialog(QDialog& dialog)
+    explicit DialogOnScreen(QDialog& dialog)
         : m_dialog(dialog)
     {
         dialog.installEventFilter(this);
     }
-    ~CompletionsGoWithDialog() override
+    ~DialogOnScreen() override
     {
         m_dialog.removeEventFilter(this);
         hideCompletions(m_dialog);
     }
-    CompletionsGoWithDialog(const CompletionsGoWithDialog&) = delete;
-    CompletionsGoWithDialog& operator=(const CompletionsGoWithDialog&) = delete;
+    DialogOnScreen(const DialogOnScreen&) = delete;
+    DialogOnScreen& operator=(const DialogOnScreen&) = delete;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (watched == &m_dialog && event->type() == QEvent::Show)
+            fitIntoScreen(m_dialog);
         if (watched == &m_dialog && event->type() == QEvent::Hide)
             hideCompletions(m_dialog);
         return false;
@@ -54,7 +59,7 @@ private:
 
 int showModal(QDialog& dialog)
 {
-    const CompletionsGoWithDialog completions(dialog);
+    const DialogOnScreen onScreen(dialog);
     const ModalExec& run = modalRun();
     return run ? run(dialog) : dialog.exec();
 }

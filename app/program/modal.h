@@ -14,8 +14,8 @@ class QWidget;
 // their click handlers and returns dialog.result(); one script can answer a whole chain of
 // dialogs by looking at which dialog it was given.
 //
-// Whatever runs it, a list of completions that an edit of the dialog shows (a file dialog's name
-// field) goes when the dialog goes.
+// Whatever runs it, the dialog is fitted into the screen's available area when it shows, and a
+// list of completions that an edit of it shows (a file dialog's name field) goes when it goes.
 using ModalExec = std::function<int(QDialog&)>;
 ModalExec& modalRun();
 int showModal(QDialog& dialog);

@@ -1,5 +1,7 @@
 #include "baseform.h"
 
+#include "screenfit.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -44,4 +46,7 @@ void TBASEFORM::DOSHOW(QWidget& window)
     const QRect placed = placeOnShow(FIRSTTIME, current, area.size());
     if (placed != current)
         window.setGeometry(placed.translated(area.topLeft()));
+    // A window larger than the screen, by its design or a large scale factor, would have its
+    // buttons out of reach: the rule above keeps its size, so it is fitted in afterwards.
+    fitIntoScreen(window);
 }

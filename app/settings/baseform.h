@@ -22,7 +22,8 @@ public:
     // corner: the window's rectangle as it will be shown. Clears firstTime when it centres.
     static QRect placeOnShow(bool& firstTime, const QRect& window, const QSize& screen);
 
-    // Places the window before it is shown: the rule above on the primary screen.
+    // Places the window before it is shown: the rule above on the primary screen, then the window
+    // fitted into the screen's available area (fitIntoScreen).
     void DOSHOW(QWidget& window);
 };
 

@@ -8,6 +8,7 @@
 #include "baseform.h"
 #include "formsettings.h"
 #include "programforms.h"
+#include "screenfit.h"
 #include "softwaresettings.h"
 
 #include "drawcontext.h"
@@ -48,7 +49,11 @@ QRect placementOnScreens(const QRect& stored)
     QList<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens())
         screens << screen->geometry();
-    return reachablePlacement(stored, screens, primary->geometry());
+    const QRect reachable = reachablePlacement(stored, screens, primary->geometry());
+    // A placement saved on a larger screen or at a smaller scale factor is shrunk and moved into
+    // the available area of the screen it is on.
+    const QScreen* screen = QGuiApplication::screenAt(reachable.center());
+    return fitIntoArea(reachable, (screen ? screen : primary)->availableGeometry());
 }
 
 Qt::WindowStates windowStateOf(qint32 state)

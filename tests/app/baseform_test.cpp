@@ -1,4 +1,5 @@
 #include "baseform.h"
+#include "screenfit.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -100,4 +101,54 @@ TEST(BaseForm, OffscreenShowCentresBeforeTheShowHandler)
     EXPECT_EQ(dialog.shows, 2);
     EXPECT_EQ(dialog.geometry().topLeft(), QPoint(area.left() + 10, area.top() + 10));
 }
+
+// A window's frame in the screen's available area: (design size or saved placement, area,
+// minimum size) to the frame it gets. The area is that of a 1280 x 1024 screen at a scale factor
+// of 2 less a 20-pixel panel at its top, and that of a second screen to its right.
+struct FitCase {
+    const char* what;
+    QRect frame;
+    QRect area;
+    QSize minimum;
+    QRect expected;
+    bool wholly = false; // a window that no placement rule places
+};
+
+class Fit : public ::testing::TestWithParam<FitCase> { };
+
+TEST_P(Fit, IntoTheAvailableArea)
+{
+    const FitCase& c = GetParam();
+    const QRect fitted = fitIntoArea(c.frame, c.area, c.minimum, c.wholly);
+    EXPECT_EQ(fitted, c.expected) << c.what;
+    const bool fits = c.frame.width() <= c.area.width() && c.frame.height() <= c.area.height();
+    if (!fits && c.minimum.width() <= c.area.width() && c.minimum.height() <= c.area.height()) {
+        EXPECT_TRUE(c.area.contains(fitted)) << c.what;
+    }
+}
+
+const QRect scaled(0, 20, 640, 492);
+const QRect second(640, 0, 800, 600);
+
+INSTANTIATE_TEST_SUITE_P(Table, Fit,
+    ::testing::Values(FitCase { "a window that fits stays", { 10, 30, 400, 300 }, scaled, {},
+                          { 10, 30, 400, 300 } },
+        FitCase { "one that fits stays where the user left it, partly off the screen",
+            { -300, 30, 400, 300 }, scaled, {}, { -300, 30, 400, 300 } },
+        FitCase { "the main window's design size centred", { -120, -114, 880, 760 }, scaled,
+            { 300, 200 }, { 0, 20, 640, 492 } },
+        FitCase { "too wide only keeps its height and comes in across", { -40, 100, 880, 300 },
+            scaled, {}, { 0, 100, 640, 300 } },
+        FitCase { "too tall near the bottom moves up", { 100, 400, 300, 600 }, scaled, {},
+            { 100, 20, 300, 492 } },
+        FitCase { "a saved placement from a larger screen", { 200, 150, 1200, 1000 }, scaled, {},
+            { 0, 20, 640, 492 } },
+        FitCase { "never below the contents' minimum; the title bar at the top-left",
+            { 50, 50, 700, 600 }, scaled, { 660, 560 }, { 0, 20, 660, 560 } },
+        FitCase { "on a second screen into its area", { 700, -50, 900, 700 }, second, {},
+            { 640, 0, 800, 600 } },
+        FitCase { "a window no rule places comes wholly onto the screen", { -300, 400, 400, 300 },
+            scaled, {}, { 0, 212, 400, 300 }, true },
+        FitCase { "far-off corners do not overflow", { 2000000000, -2000000000, 900, 900 }, scaled,
+            {}, { 0, 20, 640, 492 } }));
 }

@@ -1,4 +1,5 @@
 #include "bottombar.h"
+#include "completions.h"
 #include "drawcontext.h"
 #include "formcalibprn.h"
 #include "formlayout.h"

@@ -1,6 +1,7 @@
 #include "dialogsupport.h"
 #include "formformat.h"
 
+#include "completions.h"
 #include "scripteddialog.h"
 #include "testsupport.h"
 #include "windowtest.h"

@@ -653,6 +653,41 @@ TEST_F(MainWindowTest, CommandLineOpensTemplateAndData)
     EXPECT_TRUE(prompt.boxes.empty());
 }
 
+// The test screen (800 x 800) is narrower than the main window's design size (880 x 760): every
+// window of the program, shown at its design size twice and with a saved placement larger than
+// the screen, lies with its frame in the screen's available area.
+TEST_F(MainWindowTest, EveryWindowLiesWithinTheScreensAvailableArea)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_GT(main->width(), area.width()) << "the test needs a window larger than the screen";
+    const auto within = [&](QWidget* w, const char* when) {
+        SCOPED_TRACE(w->objectName().toStdString() + ", " + when);
+        w->show();
+        EXPECT_TRUE(area.contains(w->frameGeometry()))
+            << w->frameGeometry().x() << "," << w->frameGeometry().y() << " "
+            << w->frameGeometry().width() << "x" << w->frameGeometry().height();
+        w->hide();
+    };
+    for (int use = 1; use <= 2; ++use)
+        for (QWidget* w : programWindows())
+            within(w, use == 1 ? "first show" : "second show");
+
+    // A placement saved on a larger screen.
+    for (QWidget* w : programWindows())
+        if (auto* form = dynamic_cast<TBASEFORM*>(w); form && form->SAVEDESKTOP) {
+            const QString key = RegKeys::deskTopWindow(w->objectName());
+            const std::pair<QString, QString> values[] = { { RegKeys::Left, "-100" },
+                { RegKeys::Top, "-50" }, { RegKeys::Width, "1500" }, { RegKeys::Height, "1200" },
+                { RegKeys::Visible, "False" }, { RegKeys::FirstTime, "False" } };
+            for (const auto& [name, text] : values)
+                WRITEREGSTRING(key, name, text);
+        }
+    FNLOADDESKTOP();
+    for (QWidget* w : programWindows())
+        if (auto* form = dynamic_cast<TBASEFORM*>(w); form && form->SAVEDESKTOP)
+            within(w, "saved placement");
+}
+
 TEST_F(MainWindowTest, ShowPlacesTheWindowThenStartsUp)
 {
     // A placement saved at the last close, which the start-up restores.
@@ -665,6 +700,8 @@ TEST_F(MainWindowTest, ShowPlacesTheWindowThenStartsUp)
     makeWindows();
     ASSERT_TRUE(main->FIRSTTIME);
     ASSERT_EQ(main->ImagePAPER, nullptr);
+    // Smaller than the test screen, which the design size is not: no fitting into the screen.
+    main->resize(600, 450);
     const QSize size = main->geometry().size();
 
     // The show places the window as at every first show, centred on the screen; the start-up
