@@ -2,7 +2,7 @@
 if(TARGET converter_tests)
   target_link_libraries(converter_tests PRIVATE Qt6::Test)
   # Middle-click paste needs a selection clipboard, which only a real display has: the memo's rows
-  # of it run once more there (skipped, 77, without Xvfb).
+  # of it run once more there (skipped, 77, without xvfb-run).
   add_test(NAME converter_memo_on_x_display
            COMMAND ${CMAKE_CURRENT_LIST_DIR}/run_on_x_display.sh $<TARGET_FILE:converter_tests>
                    "*MemoView*MiddleClick*")
