@@ -27,6 +27,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QKeyEvent>
@@ -36,7 +37,10 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -111,9 +115,16 @@ TFormFORMAT::TFormFORMAT(QWidget* parent)
 
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(0, 0, 0, 0);
-    auto* body = new QVBoxLayout;
+    // The controls take more room than some screens have (a small one, or a large scale factor):
+    // there they scroll, and OK and Cancel stay in sight below them.
+    m_body = new QWidget;
+    auto* body = new QVBoxLayout(m_body);
     body->setContentsMargins(8, 8, 8, 0);
-    main->addLayout(body, 1);
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(m_body);
+    main->addWidget(scroll, 1);
 
     // Borders
     auto* borders = new QGroupBox(QStringLiteral("Borders"));
@@ -303,6 +314,27 @@ TFormFORMAT::TFormFORMAT(QWidget* parent)
 // The dialog and the font, colour and picture dialogs it opens all run through the program's
 // one modal seam, so that tests answer each of them.
 int TFormFORMAT::ShowModal() { return showModal(*this); }
+
+void TFormFORMAT::showEvent(QShowEvent* event)
+{
+    // As small as the controls allow, unless the screen is smaller still: then the controls
+    // scroll, and the placement fits the window into the screen.
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    QSize needed = m_body->minimumSizeHint();
+    needed.rheight() += layout()->spacing()
+        + std::max(PanelBOTTOMBAR->minimumHeight(), PanelBOTTOMBAR->sizeHint().height());
+    if (screen) {
+        // The frame's size is known once the window has been shown; before, a usual one.
+        QSize frame = frameGeometry().size() - geometry().size();
+        if (frame.isEmpty()) {
+            const int edge = style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+            frame = QSize(2 * edge, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * edge);
+        }
+        needed = needed.boundedTo(screen->availableGeometry().size() - frame);
+    }
+    setMinimumSize(needed);
+    TBaseFormOf<QDialog>::showEvent(event);
+}
 
 void TFormFORMAT::FormShow()
 {

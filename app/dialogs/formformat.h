@@ -120,6 +120,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void setBorderColor(qint32 color);
@@ -134,4 +135,5 @@ private:
     QButtonGroup* m_justify = nullptr;
     QButtonGroup* m_picVert = nullptr;
     QButtonGroup* m_picHoriz = nullptr;
+    QWidget* m_body = nullptr; // every control above the bottom bar, in a scroll area
 };

@@ -1,3 +1,4 @@
+#include "bottombar.h"
 #include "dialogsupport.h"
 #include "filecommands.h"
 #include "mainwindow.h"
@@ -655,7 +656,8 @@ TEST_F(MainWindowTest, CommandLineOpensTemplateAndData)
 
 // The test screen (800 x 800) is narrower than the main window's design size (880 x 760): every
 // window of the program, shown at its design size twice and with a saved placement larger than
-// the screen, lies with its frame in the screen's available area.
+// the screen, lies with its frame in the screen's available area. The test runs once more at a
+// scale factor of 1.5 (533 x 533), smaller than the label format dialog's controls.
 TEST_F(MainWindowTest, EveryWindowLiesWithinTheScreensAvailableArea)
 {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
@@ -666,6 +668,14 @@ TEST_F(MainWindowTest, EveryWindowLiesWithinTheScreensAvailableArea)
         EXPECT_TRUE(area.contains(w->frameGeometry()))
             << w->frameGeometry().x() << "," << w->frameGeometry().y() << " "
             << w->frameGeometry().width() << "x" << w->frameGeometry().height();
+        // What does not fit scrolls; the buttons of the bottom bar stay within reach.
+        for (const BottomBar* bar : w->findChildren<BottomBar*>())
+            for (const QPushButton* button : bar->findChildren<QPushButton*>()) {
+                if (!button->isVisible())
+                    continue;
+                const QRect place(button->mapToGlobal(QPoint(0, 0)), button->size());
+                EXPECT_TRUE(area.contains(place)) << button->text().toStdString();
+            }
         w->hide();
     };
     for (int use = 1; use <= 2; ++use)

@@ -61,3 +61,13 @@ if(TARGET app_tests)
                    $<TARGET_FILE:app_tests> --gtest_filter=CalibrationQueue.*)
   set_tests_properties(calibration_real_queue PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
 endif()
+
+# Every window fitted into a screen smaller than the label format dialog's controls, as a large
+# scale factor makes it.
+if(TARGET app_tests)
+  add_test(NAME windows_on_a_small_screen
+           COMMAND $<TARGET_FILE:app_tests>
+                   --gtest_filter=MainWindowTest.EveryWindowLiesWithinTheScreensAvailableArea)
+  set_tests_properties(windows_on_a_small_screen PROPERTIES ENVIRONMENT "QT_SCALE_FACTOR=1.5"
+                       ENVIRONMENT_MODIFICATION ${no_print_scheduler})
+endif()
