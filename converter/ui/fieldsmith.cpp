@@ -16,7 +16,7 @@ int FieldsmithProgram(int argc, char** argv)
     QApplication::setOrganizationName(QString::fromUtf8(BuildInfo::makerName));
     QApplication::setApplicationName(QStringLiteral("Fieldsmith"));
     setUpCommon(Program::Fieldsmith);
-    removeStaleTemporaries(saveTemporaries, fieldsmithProgramFolder());
+    sweepStaleSaveTemporaries(fieldsmithProgramFolder());
     TFormMain FormMain;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = FormMain.frameGeometry();

@@ -577,18 +577,19 @@ void LabelTextView::contextMenuEvent(QContextMenuEvent* event)
 void LabelTextView::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
-    // The window editor shows the cursor and the selection as the focused editor does.
-    QFocusEvent again(QEvent::FocusIn, event->reason());
-    m_taking = true;
-    QCoreApplication::sendEvent(m_window, &again);
-    m_taking = false;
-    viewport()->update();
+    passFocus(event);
 }
 
 void LabelTextView::focusOutEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusOutEvent(event);
-    QFocusEvent again(QEvent::FocusOut, event->reason());
+    passFocus(event);
+}
+
+void LabelTextView::passFocus(const QFocusEvent* event)
+{
+    // The window editor shows the cursor and the selection as the focused editor does.
+    QFocusEvent again(event->type(), event->reason());
     m_taking = true;
     QCoreApplication::sendEvent(m_window, &again);
     m_taking = false;

@@ -60,6 +60,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Passes a change of focus on to the window editor, which draws the cursor and selection.
+    void passFocus(const QFocusEvent* event);
     qsizetype lineCount() const;
     QString lineText(qsizetype line) const;
     int lineHeight() const;

@@ -30,12 +30,36 @@ constexpr int standInSerial = QTextFormat::UserProperty + 2;
 
 // Whether the line that starts at p (and ends at the next CR or LF, or at end) is laid out right to
 // left, as a text document decides it for a paragraph of its own.
+// The first character with a direction of its own decides, so the line is read only that far (a
+// line's first letter, as a rule): every character of a huge text passes here.
 bool lineIsRightToLeft(const char16_t* p, const char16_t* end)
 {
-    const char16_t* lineEnd = p;
-    while (lineEnd < end && *lineEnd != u'\r' && *lineEnd != u'\n')
-        ++lineEnd;
-    return QStringView(p, lineEnd).isRightToLeft();
+    for (const char16_t* q = p; q < end && *q != u'\r' && *q != u'\n'; ++q) {
+        char32_t c = *q;
+        if (QChar::isHighSurrogate(c) && q + 1 < end && QChar::isLowSurrogate(q[1])) {
+            c = QChar::surrogateToUcs4(q[0], q[1]);
+            ++q;
+        }
+        switch (QChar::direction(c)) {
+        case QChar::DirL:
+            return false;
+        case QChar::DirR:
+        case QChar::DirAL:
+            return true;
+        case QChar::DirLRI:
+        case QChar::DirRLI:
+        case QChar::DirFSI: {
+            // An isolate's characters do not count: Qt's own rule passes over them.
+            const char16_t* lineEnd = q;
+            while (lineEnd < end && *lineEnd != u'\r' && *lineEnd != u'\n')
+                ++lineEnd;
+            return QStringView(p, lineEnd).isRightToLeft();
+        }
+        default:
+            break;
+        }
+    }
+    return false;
 }
 
 }

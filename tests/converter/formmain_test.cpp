@@ -506,32 +506,29 @@ TEST_F(MainWindow, LongWorkShowsShareDoneAndBusyCursor)
         EXPECT_EQ(steps.back().message, "") << caption.toStdString();
         EXPECT_GE(last, 90) << caption.toStdString();
     };
+    const auto save = [&] {
+        QFile::remove(out);
+        shown(
+            [&] {
+                dialogs.saves.push_back(out);
+                window->ButtonSave->click();
+            },
+            "Saving " + out);
+    };
     const int delay = BusyWork::setDelay(0);
     for (int round = 0; round < 2; ++round) {
         shown([&] { open(path); }, "Opening " + path);
         EXPECT_EQ(window->StatusText->text(), path);
         EXPECT_TRUE(window->StatusText->isVisible() || !window->isVisible());
         shown([&] { window->ButtonProcess->click(); }, "Processing");
-        QFile::remove(out);
-        shown(
-            [&] {
-                dialogs.saves.push_back(out);
-                window->ButtonSave->click();
-            },
-            "Saving " + out);
+        save();
         const QByteArray saved = readFileBytes(out);
         EXPECT_TRUE(saved.endsWith("Name 99999\r\nTown 99999\r\n\r\n"));
         // The first edit hands the text over with the busy cursor, and gives it back.
         QTest::keyClick(window->MemoTxt->view(), Qt::Key_X);
         ASSERT_TRUE(window->MemoTxt->isEditing());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        QFile::remove(out);
-        shown(
-            [&] {
-                dialogs.saves.push_back(out);
-                window->ButtonSave->click();
-            },
-            "Saving " + out);
+        save();
         EXPECT_EQ(readFileBytes(out), "x" + saved);
     }
     BusyWork::setDelay(delay);
