@@ -92,6 +92,7 @@ LabelMemo::LabelMemo(QWidget* parent)
     , m_stack(new QStackedLayout(this))
     , m_view(new LabelTextView(this))
     , m_editor(new QPlainTextEdit(this))
+    , m_linesOnTheirOwn(memoLinesOnTheirOwn)
 {
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_editor->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -129,7 +130,7 @@ void LabelMemo::showLabelText(std::shared_ptr<const LabelText> text)
 void LabelMemo::setPlainText(const QString& text)
 {
     m_view->setText(nullptr);
-    setMemoText(m_editor, text);
+    setMemoText(m_editor, text, m_linesOnTheirOwn);
     m_stack->setCurrentWidget(m_editor);
     setFocusProxy(m_editor);
 }
@@ -230,7 +231,7 @@ void LabelMemo::startEditing()
     const qreal x = m_view->verticalMovementX();
     std::vector<qsizetype> starts;
     {
-        MemoTextWriter writer(m_editor);
+        MemoTextWriter writer(m_editor, m_linesOnTheirOwn);
         if (const LabelText* text = m_view->text())
             text->pieces([&writer](QString& piece) { writer.append(piece); });
         writer.finish();

@@ -41,6 +41,10 @@ public:
     // selection.
     void startEditing();
 
+    // How many of the first lines the editor holds each in a paragraph of its own (see
+    // setMemoText); fewer let a small text reach the paragraphs of many lines.
+    void setLinesOnTheirOwn(qsizetype lines) { m_linesOnTheirOwn = lines; }
+
     LabelTextView* view() const { return m_view; }
     QPlainTextEdit* editor() const { return m_editor; }
 
@@ -56,4 +60,5 @@ private:
     LabelTextView* m_view;
     QPlainTextEdit* m_editor;
     bool m_forwarding = false;
+    qsizetype m_linesOnTheirOwn;
 };

@@ -65,12 +65,12 @@ bool lineIsRightToLeft(const char16_t* p, const char16_t* end)
 }
 
 // Turns every line end of text into a line separator, in place: a line end never grows, so the
-// text's own buffer is reused. A paragraph separator comes instead every 64th line, and before a
-// line whose own direction differs from its paragraph's: a paragraph has one direction, taken
-// from its text, where a plain editor gives each line its own. A line end at the very end of the
-// piece waits for the next piece, which tells the direction of the line after it; lead is then
-// the break to put in before this piece, 0 for none. The characters a document would take for its
-// own breaks become stand-ins, listed in kept.
+// text's own buffer is reused. A paragraph separator comes instead before each of the first lines,
+// then every 64th line, and before a line whose own direction differs from its paragraph's: a
+// paragraph has one direction, taken from its text, where a plain editor gives each line its own. A
+// line end at the very end of the piece waits for the next piece, which tells the direction of the
+// line after it; lead is then the break to put in before this piece, 0 for none. The characters a
+// document would take for its own breaks become stand-ins, listed in kept.
 void MemoTextWriter::toDocumentLineBreaks(QString& text, std::vector<Kept>& kept, char16_t& lead)
 {
     char16_t* const begin = reinterpret_cast<char16_t*>(text.data());
@@ -117,7 +117,8 @@ void MemoTextWriter::toDocumentLineBreaks(QString& text, std::vector<Kept>& kept
 char16_t MemoTextWriter::lineBreakBefore(bool rightToLeft)
 {
     ++m_line;
-    if (++m_lines == memoLinesPerParagraph || rightToLeft != m_rightToLeft) {
+    if (m_line <= m_linesOnTheirOwn || ++m_lines == memoLinesPerParagraph
+        || rightToLeft != m_rightToLeft) {
         m_lines = 0;
         m_rightToLeft = rightToLeft;
         m_paragraphStarts.push_back(m_line);
@@ -162,10 +163,11 @@ void breaksToLineFeeds(QString& text)
 
 }
 
-MemoTextWriter::MemoTextWriter(QPlainTextEdit* memo)
+MemoTextWriter::MemoTextWriter(QPlainTextEdit* memo, qsizetype linesOnTheirOwn)
     : m_memo(memo)
     , m_document(new QTextDocument(memo))
     , m_cursor(m_document)
+    , m_linesOnTheirOwn(linesOnTheirOwn)
     , m_exceptions(std::uncaught_exceptions())
 {
     m_document->setDefaultFont(memo->font());
@@ -236,9 +238,9 @@ void MemoTextWriter::finish()
         delete old;
 }
 
-void setMemoText(QPlainTextEdit* memo, QString text)
+void setMemoText(QPlainTextEdit* memo, QString text, qsizetype linesOnTheirOwn)
 {
-    MemoTextWriter writer(memo);
+    MemoTextWriter writer(memo, linesOnTheirOwn);
     writer.append(text);
     text = QString();
     writer.finish();

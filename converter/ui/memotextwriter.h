@@ -9,7 +9,9 @@
 class QPlainTextEdit;
 class QTextDocument;
 
-// The editor holds the memo's lines at most this many to a paragraph (see setMemoText).
+// The editor holds the memo's first lines each in a paragraph of its own, as a plain editor
+// does, and the lines after them at most memoLinesPerParagraph to a paragraph (see setMemoText).
+constexpr qsizetype memoLinesOnTheirOwn = 1 << 15;
 constexpr int memoLinesPerParagraph = 64;
 // What the memo shows in place of a character that a text document takes for its own break.
 constexpr char16_t memoStandIn = 0xFFFD;
@@ -18,14 +20,19 @@ bool isDocumentBreak(char16_t c);
 
 // Replaces the memo's text by text (lines ending in CR LF, LF or CR) in one go, fast enough for
 // millions of lines. Every other character comes back from memoText as it stands: U+2028, U+2029,
-// U+FDD0 and U+FDD1, which a text document would take for its own breaks, show as U+FFFD. A text
-// document spends most of its time and memory on each paragraph it holds, so the lines go in as
-// line breaks inside paragraphs of up to 64 lines each: they show, scroll and edit as lines all the
-// same, and memoText gives each one back with its line end. A paragraph holds only lines of one
-// direction (as QString::isRightToLeft tells it), so that each line is laid out as a plain editor,
-// one paragraph a line, lays it out. The text goes into a fresh document
-// with undo off; the user can edit and undo afterwards.
-void setMemoText(QPlainTextEdit* memo, QString text);
+// U+FDD0 and U+FDD1, which a text document would take for its own breaks, show as U+FFFD. The
+// first 32,768 lines each make a paragraph, as in a plain editor, which then draws and edits them
+// as its own to the pixel. A text document spends most of its time and memory on each paragraph it
+// holds (about 5 us and 470 bytes), so the lines after those go in as line breaks inside
+// paragraphs of up to 64 lines each: they show, scroll and edit as lines all the same, and
+// memoText gives each one back with its line end, but a line's place can differ from a plain
+// editor's by a pixel. Such a paragraph holds only lines of one direction (as
+// QString::isRightToLeft tells it), so that each line is laid out in the direction a plain editor
+// gives it. The text goes into a fresh document with undo off; the user can edit and undo
+// afterwards.
+// linesOnTheirOwn is how many of the first lines make a paragraph each.
+void setMemoText(
+    QPlainTextEdit* memo, QString text, qsizetype linesOnTheirOwn = memoLinesOnTheirOwn);
 
 // Puts a text handed over in pieces into the memo, exactly as setMemoText puts in the whole text
 // (a CR LF may even be cut between two pieces). Only the memo's own copy of the text is ever
@@ -34,7 +41,7 @@ void setMemoText(QPlainTextEdit* memo, QString text);
 // writer and the text it made so far is thrown away: the memo keeps the text it had.
 class MemoTextWriter {
 public:
-    explicit MemoTextWriter(QPlainTextEdit* memo);
+    explicit MemoTextWriter(QPlainTextEdit* memo, qsizetype linesOnTheirOwn = memoLinesOnTheirOwn);
     // Finishes the text, which may find no memory: the exception then leaves the destructor.
     ~MemoTextWriter() noexcept(false);
     MemoTextWriter(const MemoTextWriter&) = delete;
@@ -61,6 +68,7 @@ private:
     QPlainTextEdit* m_memo;
     QTextDocument* m_document;
     QTextCursor m_cursor;
+    qsizetype m_linesOnTheirOwn;
     int m_lines = 0; // line ends since the last paragraph break
     qsizetype m_line = 0; // line ends so far
     bool m_afterCr = false; // the last piece ended in CR

@@ -29,7 +29,15 @@ TEST_F(MemoText, SavedTextIsTheTextPutIn)
     for (int r = 0; r < 70; ++r)
         text += QString("Name %1\r\n  \r\nTown\u00a0%1\r\n\r\n").arg(r);
     QPlainTextEdit memo;
+    // A paragraph a line, as in a plain editor; then 10 of them and the rest 64 to a paragraph.
     setMemoText(&memo, text);
+    EXPECT_EQ(memo.toPlainText().count('\n'), 280);
+    EXPECT_EQ(memo.blockCount(), 281);
+    EXPECT_EQ(memoText(&memo), QString(text).replace("\r\n", "\n"));
+    setMemoText(&memo, text, 10);
+    EXPECT_EQ(memo.blockCount(), 10 + 5);
+    EXPECT_EQ(memoText(&memo), QString(text).replace("\r\n", "\n"));
+    setMemoText(&memo, text, 0);
     EXPECT_EQ(memo.toPlainText().count('\n'), 280);
     EXPECT_EQ(memo.blockCount(), 5);
     const QString path = tempPath("out.txt");
@@ -52,7 +60,8 @@ TEST_F(MemoText, SavedTextIsTheTextPutIn)
 }
 
 // The Process text goes in piece by piece; wherever the pieces are cut (between CR and LF, at a
-// paragraph's 64th line, next to a kept character), the memo holds what the whole text gives.
+// paragraph's 64th line, next to a kept character), the memo holds what the whole text gives,
+// with all lines or some in paragraphs of many.
 TEST_F(MemoText, TextInPiecesIsTheWholeText)
 {
     // Some lines right to left, some neutral: a paragraph holds lines of one direction only.
@@ -63,24 +72,26 @@ TEST_F(MemoText, TextInPiecesIsTheWholeText)
                     .arg(r % 9 ? "" : "\u2029x")
                     .arg(r % 5 ? "" : "\u05e9\u05dc\u05d5\u05dd abc\r\n12");
     text += "last\rline\n";
-    QPlainTextEdit whole;
-    setMemoText(&whole, text);
-    for (QTextBlock block = whole.document()->begin(); block.isValid(); block = block.next()) {
-        const bool rightToLeft = block.text().isRightToLeft();
-        for (const QString& line : block.text().split(QChar::LineSeparator))
-            EXPECT_EQ(line.isRightToLeft(), rightToLeft) << qPrintable(line);
-    }
-    for (const qsizetype cut : { 1, 2, 3, 7, 64, 1000 }) {
-        QPlainTextEdit memo;
-        {
-            MemoTextWriter writer(&memo);
-            for (qsizetype at = 0; at < text.size(); at += cut) {
-                QString piece = text.mid(at, cut);
-                writer.append(piece);
-            }
+    for (const qsizetype linesOnTheirOwn : { qsizetype(0), qsizetype(50) }) {
+        QPlainTextEdit whole;
+        setMemoText(&whole, text, linesOnTheirOwn);
+        for (QTextBlock block = whole.document()->begin(); block.isValid(); block = block.next()) {
+            const bool rightToLeft = block.text().isRightToLeft();
+            for (const QString& line : block.text().split(QChar::LineSeparator))
+                EXPECT_EQ(line.isRightToLeft(), rightToLeft) << qPrintable(line);
         }
-        EXPECT_EQ(memoText(&memo), memoText(&whole)) << cut;
-        EXPECT_EQ(memo.blockCount(), whole.blockCount()) << cut;
+        for (const qsizetype cut : { 1, 2, 3, 7, 64, 1000 }) {
+            QPlainTextEdit memo;
+            {
+                MemoTextWriter writer(&memo, linesOnTheirOwn);
+                for (qsizetype at = 0; at < text.size(); at += cut) {
+                    QString piece = text.mid(at, cut);
+                    writer.append(piece);
+                }
+            }
+            EXPECT_EQ(memoText(&memo), memoText(&whole)) << cut << " " << linesOnTheirOwn;
+            EXPECT_EQ(memo.blockCount(), whole.blockCount()) << cut << " " << linesOnTheirOwn;
+        }
     }
 }
 
@@ -95,7 +106,7 @@ TEST_F(MemoText, EveryCharacterOfAFieldReachesTheFile)
     for (const QString& special : specials) {
         const QString text = special + "a" + special + "b\r\n" + special + "\r\n\r\nc" + special;
         QPlainTextEdit memo;
-        setMemoText(&memo, text);
+        setMemoText(&memo, text, 0);
         EXPECT_EQ(memo.blockCount(), 1) << special.toStdString();
         QString expected = text;
         expected.replace("\r\n", "\n");
@@ -225,6 +236,8 @@ TEST_F(ProcessText, SelectCopyAndEdit)
     memo.show();
     const QStringList expected = linesOf(whole);
     for (int round = 0; round < 2; ++round) {
+        // Once a paragraph a line, once with the lines from the tenth on 64 to a paragraph.
+        memo.setLinesOnTheirOwn(round == 0 ? memoLinesOnTheirOwn : 10);
         memo.showLabelText(std::make_shared<const LabelText>(table, order, keys));
         LabelTextView* view = memo.view();
         EXPECT_LE(memo.editor()->document()->characterCount(), 1);
@@ -239,8 +252,8 @@ TEST_F(ProcessText, SelectCopyAndEdit)
         EXPECT_EQ(QApplication::clipboard()->text(), expected.join('\n'));
         EXPECT_FALSE(memo.isEditing());
 
-        // Past the editor's first paragraph of 64 lines: the typed text lands where the view's
-        // cursor stood, and the next key goes on from there.
+        // Inside the editor's second paragraph of 64 lines, in the second round: the typed text
+        // lands where the view's cursor stood, and the next key goes on from there.
         const qsizetype line = 71;
         ASSERT_GT(expected.size(), line);
         ASSERT_GT(expected[line].size(), 1);

@@ -251,6 +251,31 @@ Result resultOf(const LabelMemo& memo)
     return { text, offsetOf(text, memo.view()->anchor()), offsetOf(text, memo.view()->cursor()) };
 }
 
+// What widget shows, without the cursor of any editor in it: the cursor blinks only in the
+// active window, and even at width 0 it draws its direction mark on a line of both directions.
+QImage withoutCursor(QWidget* widget, const QList<QPlainTextEdit*>& editors)
+{
+    QList<bool> readOnly;
+    for (QPlainTextEdit* editor : editors) {
+        readOnly << editor->isReadOnly();
+        editor->setReadOnly(true);
+    }
+    QImage picture = widget->grab().toImage();
+    for (qsizetype i = 0; i < editors.size(); ++i)
+        editors[i]->setReadOnly(readOnly[i]);
+    return picture;
+}
+
+QImage textPicture(QPlainTextEdit* editor) { return withoutCursor(editor->viewport(), { editor }); }
+
+// What the memo shows: its editor's text, or the view's lines, drawn by the view's own editor.
+QImage textPicture(LabelMemo& memo)
+{
+    if (memo.isEditing())
+        return textPicture(memo.editor());
+    return withoutCursor(memo.view()->viewport(), memo.view()->findChildren<QPlainTextEdit*>());
+}
+
 class MemoView : public ConverterTest,
                  public ::testing::WithParamInterface<std::tuple<Text, Sequence>> { };
 
@@ -277,8 +302,6 @@ TEST_P(MemoView, BehavesAsTheEditor)
     editor.setLineWrapMode(QPlainTextEdit::NoWrap);
     editor.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     editor.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // Whichever window is active blinks its cursor: the pictures compare the text without it.
-    editor.setCursorWidth(0);
     for (QWidget* widget : { static_cast<QWidget*>(&memo), static_cast<QWidget*>(&editor) }) {
         widget->setFont(QApplication::font());
         widget->resize(400, 240);
@@ -286,22 +309,18 @@ TEST_P(MemoView, BehavesAsTheEditor)
     }
     editor.setPlainText(whole);
     memo.showLabelText(label);
-    for (QPlainTextEdit* drawing : memo.view()->findChildren<QPlainTextEdit*>())
-        drawing->setCursorWidth(0);
     ASSERT_EQ(memo.view()->viewport()->size(), editor.viewport()->size());
     // Each line drawn where and as the editor draws it: direction, height, glyphs.
-    EXPECT_EQ(memo.view()->viewport()->grab().toImage(), editor.viewport()->grab().toImage())
+    EXPECT_EQ(textPicture(memo), textPicture(&editor))
         << "text " << text.name << " is drawn otherwise in the view than in the editor";
 
     for (size_t i = 0; i < sequence.steps.size(); ++i) {
         runStep({ &memo, nullptr }, sequence.steps[i]);
         runStep({ nullptr, &editor }, sequence.steps[i]);
-        if (!memo.isEditing()) {
-            EXPECT_EQ(
-                memo.view()->viewport()->grab().toImage(), editor.viewport()->grab().toImage())
-                << "text " << text.name << ", sequence " << sequence.name << ", after step " << i
-                << ": the view shows it otherwise than the editor";
-        }
+        EXPECT_EQ(textPicture(memo), textPicture(&editor))
+            << "text " << text.name << ", sequence " << sequence.name << ", after step " << i
+            << ": the memo " << (memo.isEditing() ? "(editing)" : "(viewing)")
+            << " shows it otherwise than the editor";
     }
 
     const Result viewed = resultOf(memo);
