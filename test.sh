@@ -18,8 +18,17 @@ if [ -n "$unformatted" ]; then
 fi
 
 build=${VINTOR_BUILD_DIR:-build/test}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVINTOR_SANITIZE=ON -DVINTOR_WERROR=ON >/dev/null
-cmake --build "$build" --parallel "${VINTOR_BUILD_JOBS:-$(nproc)}"
+jobs=${VINTOR_BUILD_JOBS:-$(nproc)}
+# AddressSanitizer cannot run what happens when an allocation fails under an address space limit
+# (its allocator ends the process instead): the converter's suite is built once more without
+# sanitizers, and the sanitized build's entry for that case runs it there.
+unsanitized=$(realpath -m "$build-unsanitized")
+cmake -S . -B "$unsanitized" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVINTOR_SANITIZE=OFF -DVINTOR_WERROR=ON \
+  -DVINTOR_BUILD_BENCH=OFF >/dev/null
+cmake --build "$unsanitized" --parallel "$jobs" --target converter_tests
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVINTOR_SANITIZE=ON -DVINTOR_WERROR=ON \
+  -DVINTOR_UNSANITIZED_DIR="$unsanitized" >/dev/null
+cmake --build "$build" --parallel "$jobs"
 
 # The leak checker of this compiler misreads the dynamic thread-local storage of the C library
 # (a bogus "DTLS" range, then "Tracer caught signal 11" at exit) once XDG_RUNTIME_DIR is set;
