@@ -8,7 +8,9 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -276,11 +278,19 @@ void LabelTextView::takeFromWindow()
     viewport()->update();
 }
 
-void LabelTextView::paintEvent(QPaintEvent*)
+void LabelTextView::paintEvent(QPaintEvent* event)
 {
     prepareWindow(firstVisibleLine());
+    // Into a picture of its own first: rendered straight into this paint, which the window's
+    // backing store shares with every widget of the window, the window editor's text does not
+    // show on screen (only a grab of the view alone would show it).
+    const qreal ratio = viewport()->devicePixelRatioF();
+    QPixmap picture(viewport()->size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    m_window->viewport()->render(
+        &picture, QPoint(), event->region(), QWidget::DrawWindowBackground);
     QPainter painter(viewport());
-    m_window->viewport()->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    painter.drawPixmap(0, 0, picture);
 }
 
 void LabelTextView::setSelection(Place anchor, Place cursor)

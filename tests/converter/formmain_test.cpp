@@ -7,6 +7,7 @@
 #include "forminstructions.h"
 #include "formmain.h"
 #include "formselectfields.h"
+#include "labelmemo.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -603,6 +604,44 @@ TEST_F(MainWindow, ClosingAsksNothing)
     window->MemoTxt->setPlainText("unsaved");
     EXPECT_TRUE(window->close());
     EXPECT_TRUE(prompt.boxes.empty());
+}
+
+}
+
+namespace {
+
+// What Process shows, the window shows in its memo: the memo's own picture and the window's picture
+// of the memo are one, before and after the first edit, for every Process.
+TEST_F(MainWindow, TheWindowShowsTheMemosText)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    open(writeFile("a.csv", "A,B\nJohn Smith,Leeds\nMary,York\n"));
+    LabelMemo* memo = window->MemoTxt;
+    const auto inTheWindow = [&] {
+        return window->grab()
+            .toImage()
+            .copy(QRect(memo->mapTo(window.get(), QPoint()), memo->size()))
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const auto own = [&] { return memo->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    for (int round = 0; round < 2; ++round) {
+        window->ButtonProcess->click();
+        ASSERT_FALSE(memo->isEditing());
+        // Some of it is text: dark on the light ground.
+        const QImage shown = own();
+        int dark = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                dark += qGray(shown.pixel(x, y)) < 100;
+        EXPECT_GT(dark, 30) << "round " << round;
+        EXPECT_EQ(inTheWindow(), shown)
+            << "round " << round << ": the processed text does not show";
+        QTest::keyClick(memo->view(), Qt::Key_End);
+        QTest::keyClicks(memo->view(), "!");
+        ASSERT_TRUE(memo->isEditing());
+        EXPECT_EQ(inTheWindow(), own()) << "round " << round;
+    }
 }
 
 }
