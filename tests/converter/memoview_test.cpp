@@ -8,10 +8,15 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDrag>
+#include <QEventLoop>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 #include <variant>
 
@@ -185,6 +190,167 @@ void drop(QWidget* target, QPoint at)
     QApplication::sendEvent(target, &dropped);
 }
 
+QString textOf(const Target& target)
+{
+    return target.editor ? target.editor->toPlainText() : target.memo->toPlainText();
+}
+
+int offsetOf(const QString& text, LabelTextView::Place place);
+
+// The selected text and where it starts.
+struct Selection {
+    qsizetype start = 0;
+    QString text;
+};
+
+Selection selectionOf(const Target& target)
+{
+    if (!target.editor && !target.memo->isEditing()) {
+        const LabelTextView* view = target.memo->view();
+        const QString whole = textOf(target);
+        return { std::min(offsetOf(whole, view->anchor()), offsetOf(whole, view->cursor())),
+            view->selectedText() };
+    }
+    const QTextCursor cursor
+        = (target.editor ? target.editor : target.memo->editor())->textCursor();
+    return { cursor.selectionStart(),
+        cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n') };
+}
+
+// Whether after is before with the selection taken out and put back elsewhere.
+bool moved(const QString& before, const Selection& selection, const QString& after)
+{
+    const qsizetype size = selection.text.size();
+    if (size == 0 || after.size() != before.size() || after == before
+        || QStringView(before).mid(selection.start, size) != selection.text)
+        return false;
+    const QString rest = before.left(selection.start) + before.mid(selection.start + size);
+    // after = rest[0, at) + the selection + rest[at, end): at is no further than the common start
+    // of after and rest, and no nearer than their common end allows.
+    qsizetype head = 0;
+    while (head < rest.size() && after[head] == rest[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < rest.size() && after[after.size() - 1 - tail] == rest[rest.size() - 1 - tail])
+        ++tail;
+    for (qsizetype at = std::max<qsizetype>(0, rest.size() - tail); at <= head; ++at) {
+        if (QStringView(after).mid(at, size) == selection.text)
+            return true;
+    }
+    return false;
+}
+
+// A press with the real pointer activates its window, and the active window draws its cursor (a
+// right-to-left line's cursor shows its direction even with no width): the window that was active
+// before is made so again, so that the memo and the editor are drawn alike. With none active
+// before, a window of no size elsewhere takes the activation and gives it up as it goes.
+void restoreActiveWindow(QWidget* before)
+{
+    if (QApplication::activeWindow() == before)
+        return;
+    if (before) {
+        before->activateWindow();
+    } else {
+        QWidget elsewhere;
+        elsewhere.setGeometry(
+            QRect(QGuiApplication::primaryScreen()->geometry().bottomRight(), QSize(1, 1)));
+        elsewhere.show();
+        elsewhere.activateWindow();
+        if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == &elsewhere; }))
+            ADD_FAILURE() << "no other window could be made active";
+    }
+    if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == before; }))
+        ADD_FAILURE() << "the window active before the drag is not active again";
+}
+
+// A drag with the real X pointer: QTest's events never reach the X server, and QDrag's own event
+// loop listens to the X server. xdotool moves the pointer (XTest) while this waits in an event
+// loop, so that QDrag::exec's loop, nested in it, takes the real motion and release; the drop then
+// arrives as on a user's desktop, and a drag of the selection really moves it.
+void realDrag(const Target& target, const Drag& drag)
+{
+    static const QString xdotool = QStandardPaths::findExecutable("xdotool");
+    if (xdotool.isEmpty()) {
+        ADD_FAILURE() << "xdotool is not installed: a drag on an X display needs the real pointer "
+                         "(tools/bootstrap.sh installs it)";
+        return;
+    }
+    QWidget* area = target.mouse();
+    QWidget* window = area->window();
+    // No window manager: the two windows lie on each other, and the one raised takes the pointer.
+    window->raise();
+    if (!QTest::qWaitForWindowExposed(window)) {
+        ADD_FAILURE() << "the window is not exposed on the X display";
+        return;
+    }
+    const QPoint from = area->mapToGlobal(pointOf(drag.from));
+    const QPoint to = area->mapToGlobal(pointOf(drag.to));
+    if (!QTest::qWaitFor([&] { return QApplication::widgetAt(from) == area; })) {
+        ADD_FAILURE() << "the window is not the one under the pointer at " << from.x() << ","
+                      << from.y();
+        return;
+    }
+    QWidget* const active = QApplication::activeWindow();
+    const QString before = textOf(target);
+    const Selection selected = selectionOf(target);
+
+    const auto at = [](QPoint point) {
+        return QStringList { "mousemove", QString::number(point.x()), QString::number(point.y()) };
+    };
+    // Steps well beyond the drag distance, with time between them for the drag to start.
+    QStringList arguments = at(from) + QStringList { "sleep", "0.05", "mousedown", "1" };
+    constexpr int steps = 6;
+    for (int i = 1; i <= steps; ++i)
+        arguments << QStringList { "sleep", "0.03" } << at(from + (to - from) * i / steps);
+    arguments << QStringList { "sleep", "0.05", "mouseup", "1", "sleep", "0.03" }
+              << at(QGuiApplication::primaryScreen()->geometry().bottomRight());
+
+    QProcess pointer;
+    QEventLoop loop;
+    bool stuck = false;
+    QObject::connect(&pointer, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&pointer, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, [&] {
+        // A drag that never ends would hang the run: it ends here, and the row fails.
+        stuck = true;
+        QDrag::cancel();
+        pointer.kill();
+        loop.quit();
+    });
+    pointer.start(xdotool, arguments);
+    loop.exec();
+    if (pointer.exitStatus() != QProcess::NormalExit || pointer.exitCode() != 0)
+        ADD_FAILURE() << "xdotool failed: " << pointer.readAllStandardError().toStdString();
+    // The release may still be on its way from the X server.
+    if (!QTest::qWaitFor([] { return QGuiApplication::mouseButtons() == Qt::NoButton; }))
+        stuck = true;
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(stuck) << "the drag did not end";
+    restoreActiveWindow(active);
+
+    // A drag from inside the selection moves it, unless it is let go inside the selection itself. A
+    // drag that drops nothing fails here: offscreen, every drag is such a one.
+    if (!selected.text.isEmpty()) {
+        const QString after = textOf(target);
+        if (after == before) {
+            // The text as it was: the place let go of, in the text as it was, is in the selection.
+            QPlainTextEdit* shown = target.editor ? target.editor
+                : target.memo->isEditing()        ? target.memo->editor()
+                                                  : nullptr;
+            const qsizetype dropped
+                = shown ? shown->cursorForPosition(pointOf(drag.to)).position() : -1;
+            EXPECT_TRUE(
+                dropped >= selected.start && dropped <= selected.start + selected.text.size())
+                << "the drag did not move \"" << selected.text.toStdString() << "\" at "
+                << selected.start;
+        } else {
+            EXPECT_TRUE(moved(before, selected, after))
+                << "the drag did not move \"" << selected.text.toStdString() << "\" at "
+                << selected.start << " but made \"" << after.left(200).toStdString() << "\"";
+        }
+    }
+}
+
 void runStep(const Target& target, const Step& step)
 {
     {
@@ -197,6 +363,11 @@ void runStep(const Target& target, const Step& step)
         } else if (const auto* twice = std::get_if<DoubleClick>(&step)) {
             QTest::mouseDClick(target.mouse(), Qt::LeftButton, {}, pointOf(twice->at));
         } else if (const auto* drag = std::get_if<Drag>(&step)) {
+            if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+                realDrag(target, *drag);
+                return;
+            }
+            // Offscreen, QDrag::exec ends at once: a drag of the selection drops nothing.
             const QPoint from = pointOf(drag->from);
             const QPoint to = pointOf(drag->to);
             QTest::mousePress(target.mouse(), Qt::LeftButton, {}, from);

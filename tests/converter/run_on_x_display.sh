@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Runs converter_tests with the given filter on a virtual X display, for what the offscreen
-# platform lacks (the selection clipboard of a middle-click paste).
+# platform lacks: the selection clipboard of a middle-click paste, and a drag that really drops
+# (the test moves the real pointer with xdotool).
 # Usage: run_on_x_display.sh <converter_tests> <gtest filter>
-# Exits 77 (skipped) when xvfb-run is missing.
+# Exits 77 (skipped) when xvfb-run or xdotool is missing.
 set -euo pipefail
 tests=$1 filter=$2
 
 if ! command -v xvfb-run >/dev/null 2>&1; then
   echo "skipped: xvfb-run is not installed"
+  exit 77
+fi
+if ! command -v xdotool >/dev/null 2>&1; then
+  echo "skipped: xdotool is not installed"
   exit 77
 fi
 
@@ -17,7 +22,7 @@ output=$(QT_QPA_PLATFORM=xcb timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24 
   exit 1
 }
 echo "$output" | tail -n 5
-# A row that skipped here would prove nothing: the display has a selection clipboard.
+# A row that skipped here would prove nothing: the display has a selection clipboard and drops.
 if echo "$output" | grep -q '^\[  SKIPPED \]'; then
   echo "a row skipped on the X display" >&2
   exit 1
