@@ -177,10 +177,18 @@ struct Target {
     }
 };
 
+// On an X display the drags and drops go through the real pointer.
+bool onXDisplay() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+// What the Drop step drops.
+const QString droppedText = QStringLiteral("dropped");
+
+// A drop as the drag of another program would end, its events sent straight to the widget (no drag
+// runs offscreen).
 void drop(QWidget* target, QPoint at)
 {
     QMimeData data;
-    data.setText("dropped");
+    data.setText(droppedText);
     const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
     QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, {});
     QApplication::sendEvent(target, &enter);
@@ -217,27 +225,35 @@ Selection selectionOf(const Target& target)
         cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n') };
 }
 
+// Whether after is before with piece put in at some place.
+bool inserted(const QString& before, const QString& piece, const QString& after)
+{
+    if (after.size() != before.size() + piece.size())
+        return false;
+    // The place is no further than the common start of both texts, and no nearer than their
+    // common end allows.
+    qsizetype head = 0;
+    while (head < before.size() && after[head] == before[head])
+        ++head;
+    qsizetype tail = 0;
+    while (
+        tail < before.size() && after[after.size() - 1 - tail] == before[before.size() - 1 - tail])
+        ++tail;
+    for (qsizetype at = std::max<qsizetype>(0, before.size() - tail); at <= head; ++at) {
+        if (QStringView(after).mid(at, piece.size()) == piece)
+            return true;
+    }
+    return false;
+}
+
 // Whether after is before with the selection taken out and put back elsewhere.
 bool moved(const QString& before, const Selection& selection, const QString& after)
 {
     const qsizetype size = selection.text.size();
-    if (size == 0 || after.size() != before.size() || after == before
-        || QStringView(before).mid(selection.start, size) != selection.text)
-        return false;
-    const QString rest = before.left(selection.start) + before.mid(selection.start + size);
-    // after = rest[0, at) + the selection + rest[at, end): at is no further than the common start
-    // of after and rest, and no nearer than their common end allows.
-    qsizetype head = 0;
-    while (head < rest.size() && after[head] == rest[head])
-        ++head;
-    qsizetype tail = 0;
-    while (tail < rest.size() && after[after.size() - 1 - tail] == rest[rest.size() - 1 - tail])
-        ++tail;
-    for (qsizetype at = std::max<qsizetype>(0, rest.size() - tail); at <= head; ++at) {
-        if (QStringView(after).mid(at, size) == selection.text)
-            return true;
-    }
-    return false;
+    return size > 0 && after != before
+        && QStringView(before).mid(selection.start, size) == selection.text
+        && inserted(before.left(selection.start) + before.mid(selection.start + size),
+            selection.text, after);
 }
 
 // A press with the real pointer activates its window, and the active window draws its cursor (a
@@ -263,37 +279,38 @@ void restoreActiveWindow(QWidget* before)
         ADD_FAILURE() << "the window active before the drag is not active again";
 }
 
-// A drag with the real X pointer: QTest's events never reach the X server, and QDrag's own event
-// loop listens to the X server. xdotool moves the pointer (XTest) while this waits in an event
-// loop, so that QDrag::exec's loop, nested in it, takes the real motion and release; the drop then
-// arrives as on a user's desktop, and a drag of the selection really moves it.
-void realDrag(const Target& target, const Drag& drag)
+// Raises the window of area and waits until the real pointer at point (in area) would be on it.
+// No window manager runs: the memo's window and the editor's lie on each other.
+bool bringUnderPointer(QWidget* area, QPoint point)
+{
+    QWidget* window = area->window();
+    window->raise();
+    if (!QTest::qWaitForWindowExposed(window)) {
+        ADD_FAILURE() << "the window is not exposed on the X display";
+        return false;
+    }
+    const QPoint global = area->mapToGlobal(point);
+    if (!QTest::qWaitFor([&] { return QApplication::widgetAt(global) == area; })) {
+        ADD_FAILURE() << "the window is not the one under the pointer at " << global.x() << ","
+                      << global.y();
+        return false;
+    }
+    return true;
+}
+
+// A drag with the real X pointer, from and to global points: QTest's events never reach the X
+// server, and QDrag's own event loop listens to it. xdotool moves the pointer (XTest) while this
+// waits in an event loop, so that QDrag::exec's loop, nested in it, takes the real motion and
+// release; the drop then arrives as on a user's desktop. Afterwards the pointer rests away from
+// the memo and the editor. Whether the drag ended.
+bool dragThePointer(QPoint from, QPoint to)
 {
     static const QString xdotool = QStandardPaths::findExecutable("xdotool");
     if (xdotool.isEmpty()) {
         ADD_FAILURE() << "xdotool is not installed: a drag on an X display needs the real pointer "
                          "(tools/bootstrap.sh installs it)";
-        return;
+        return false;
     }
-    QWidget* area = target.mouse();
-    QWidget* window = area->window();
-    // No window manager: the two windows lie on each other, and the one raised takes the pointer.
-    window->raise();
-    if (!QTest::qWaitForWindowExposed(window)) {
-        ADD_FAILURE() << "the window is not exposed on the X display";
-        return;
-    }
-    const QPoint from = area->mapToGlobal(pointOf(drag.from));
-    const QPoint to = area->mapToGlobal(pointOf(drag.to));
-    if (!QTest::qWaitFor([&] { return QApplication::widgetAt(from) == area; })) {
-        ADD_FAILURE() << "the window is not the one under the pointer at " << from.x() << ","
-                      << from.y();
-        return;
-    }
-    QWidget* const active = QApplication::activeWindow();
-    const QString before = textOf(target);
-    const Selection selected = selectionOf(target);
-
     const auto at = [](QPoint point) {
         return QStringList { "mousemove", QString::number(point.x()), QString::number(point.y()) };
     };
@@ -326,6 +343,25 @@ void realDrag(const Target& target, const Drag& drag)
         stuck = true;
     QCoreApplication::processEvents();
     EXPECT_FALSE(stuck) << "the drag did not end";
+    return !stuck;
+}
+
+// The Drag step with the real pointer, on the X display.
+void realDrag(const Target& target, const Drag& drag)
+{
+    QWidget* area = target.mouse();
+    if (!bringUnderPointer(area, pointOf(drag.from)))
+        return;
+    QWidget* const active = QApplication::activeWindow();
+    const QString before = textOf(target);
+    const Selection selected = selectionOf(target);
+    if (!dragThePointer(area->mapToGlobal(pointOf(drag.from)), area->mapToGlobal(pointOf(drag.to))))
+        return;
+    // What the user types next goes where the text now is.
+    EXPECT_EQ(QApplication::focusWidget(), target.keys())
+        << "the keys go elsewhere after the drag: "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                        : "nowhere");
     restoreActiveWindow(active);
 
     // A drag from inside the selection moves it, unless it is let go inside the selection itself. A
@@ -351,6 +387,60 @@ void realDrag(const Target& target, const Drag& drag)
     }
 }
 
+// Another window that text is dragged from, as from another program: a drag of the text "dropped"
+// starts once the mouse moves with the button down.
+class DropSource : public QWidget {
+public:
+    // Beside the window of the widget that it drops on.
+    explicit DropSource(const QWidget* target)
+    {
+        setWindowFlag(Qt::FramelessWindowHint);
+        const QRect beside = target->window()->frameGeometry();
+        const bool roomRight = beside.right() + 100 < target->screen()->geometry().right();
+        setGeometry(roomRight ? beside.right() + 20 : beside.left() - 80, beside.top(), 60, 30);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { m_pressed = true; }
+    void mouseMoveEvent(QMouseEvent*) override
+    {
+        if (!m_pressed)
+            return;
+        m_pressed = false;
+        auto* data = new QMimeData;
+        data->setText(droppedText);
+        QDrag drag(this);
+        drag.setMimeData(data);
+        drag.exec(Qt::CopyAction | Qt::MoveAction);
+    }
+    void mouseReleaseEvent(QMouseEvent*) override { m_pressed = false; }
+
+private:
+    bool m_pressed = false;
+};
+
+// The Drop step with the real pointer, from another window of the program, on the X display.
+void realDrop(const Target& target, const Drop& drop)
+{
+    QWidget* area = target.mouse();
+    DropSource source(area);
+    source.show();
+    if (!bringUnderPointer(area, pointOf(drop.at))
+        || !bringUnderPointer(&source, source.rect().center()))
+        return;
+    QWidget* const active = QApplication::activeWindow();
+    const QString before = textOf(target);
+    const bool ended = dragThePointer(
+        source.mapToGlobal(source.rect().center()), area->mapToGlobal(pointOf(drop.at)));
+    source.hide();
+    restoreActiveWindow(active);
+    if (ended) {
+        EXPECT_TRUE(inserted(before, droppedText, textOf(target)))
+            << "the text dragged from another window is not in the text: \""
+            << textOf(target).left(200).toStdString() << "\"";
+    }
+}
+
 void runStep(const Target& target, const Step& step)
 {
     {
@@ -363,7 +453,7 @@ void runStep(const Target& target, const Step& step)
         } else if (const auto* twice = std::get_if<DoubleClick>(&step)) {
             QTest::mouseDClick(target.mouse(), Qt::LeftButton, {}, pointOf(twice->at));
         } else if (const auto* drag = std::get_if<Drag>(&step)) {
-            if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            if (onXDisplay()) {
                 realDrag(target, *drag);
                 return;
             }
@@ -377,7 +467,10 @@ void runStep(const Target& target, const Step& step)
         } else if (const auto* middle = std::get_if<MiddleClick>(&step)) {
             QTest::mouseClick(target.mouse(), Qt::MiddleButton, {}, pointOf(middle->at));
         } else if (const auto* dropping = std::get_if<Drop>(&step)) {
-            drop(target.mouse(), pointOf(dropping->at));
+            if (onXDisplay())
+                realDrop(target, *dropping);
+            else
+                drop(target.mouse(), pointOf(dropping->at));
         }
     }
 }
