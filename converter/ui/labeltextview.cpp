@@ -111,6 +111,7 @@ void LabelTextView::setText(std::shared_ptr<const LabelText> text)
     m_widest = 0;
     m_filled = false;
     m_pressedInSelection = false;
+    m_handedOver = false;
     // The old lines go at once, not at the next paint.
     m_taking = true;
     m_window->setPlainText(QString());
@@ -428,6 +429,11 @@ void LabelTextView::forwardMouse(QMouseEvent* event)
 void LabelTextView::handOverMouse(QMouseEvent* event)
 {
     m_memo->startEditing();
+    passToEditor(event);
+}
+
+void LabelTextView::passToEditor(QMouseEvent* event)
+{
     QMouseEvent again(event->type(), event->position(), event->scenePosition(),
         event->globalPosition(), event->button(), event->buttons(), event->modifiers(),
         event->pointingDevice());
@@ -447,6 +453,7 @@ bool LabelTextView::insideSelection(const QPoint& point)
 void LabelTextView::mousePressEvent(QMouseEvent* event)
 {
     m_pressedInSelection = false;
+    m_handedOver = false;
     if (event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ShiftModifier)
         && insideSelection(event->position().toPoint())) {
         // Perhaps the start of dragging the selection: the editor decides once the mouse moves.
@@ -461,10 +468,15 @@ void LabelTextView::mousePressEvent(QMouseEvent* event)
 
 void LabelTextView::mouseMoveEvent(QMouseEvent* event)
 {
+    if (m_handedOver) {
+        passToEditor(event);
+        return;
+    }
     if (m_pressedInSelection) {
+        // The editor starts a drag once the mouse has moved further than the drag distance.
         if (!(event->buttons() & Qt::LeftButton)
             || (event->position().toPoint() - m_pressPoint).manhattanLength()
-                < QApplication::startDragDistance())
+                <= QApplication::startDragDistance())
             return;
         // A drag of the selection: the editor drags it, so that dropping it moves it.
         m_pressedInSelection = false;
@@ -473,7 +485,8 @@ void LabelTextView::mouseMoveEvent(QMouseEvent* event)
             viewport()->mapToGlobal(QPointF(m_pressPoint)), Qt::LeftButton, Qt::LeftButton,
             event->modifiers(), event->pointingDevice());
         handOverMouse(&press);
-        QCoreApplication::sendEvent(m_memo->editor()->viewport(), event);
+        m_handedOver = true;
+        passToEditor(event);
         return;
     }
     if (event->buttons() & Qt::LeftButton)
@@ -482,6 +495,12 @@ void LabelTextView::mouseMoveEvent(QMouseEvent* event)
 
 void LabelTextView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (m_handedOver) {
+        if (event->buttons() == Qt::NoButton)
+            m_handedOver = false;
+        passToEditor(event);
+        return;
+    }
     if (event->button() == Qt::MiddleButton) {
         // The selection of the system's other clipboard is pasted where the button went up.
         if (QApplication::clipboard()->supportsSelection()) {
@@ -508,6 +527,7 @@ void LabelTextView::mouseReleaseEvent(QMouseEvent* event)
 void LabelTextView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     m_pressedInSelection = false;
+    m_handedOver = false;
     if (event->button() == Qt::MiddleButton)
         return;
     forwardMouse(event);

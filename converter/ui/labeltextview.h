@@ -83,6 +83,7 @@ private:
     void forwardMouse(QMouseEvent* event);
     // Hands the text to the memo's editor and sends it the mouse event.
     void handOverMouse(QMouseEvent* event);
+    void passToEditor(QMouseEvent* event);
     bool insideSelection(const QPoint& point);
 
     LabelMemo* m_memo;
@@ -100,4 +101,7 @@ private:
     // A press inside the selection: a drag of the selection, or a click once released.
     bool m_pressedInSelection = false;
     QPoint m_pressPoint;
+    // A press handed over to the memo's editor: the rest of its moves and its release come here
+    // still (the view keeps the mouse until the button goes up, hidden or not), and go on there.
+    bool m_handedOver = false;
 };

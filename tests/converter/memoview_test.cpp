@@ -314,11 +314,14 @@ bool dragThePointer(QPoint from, QPoint to)
     const auto at = [](QPoint point) {
         return QStringList { "mousemove", QString::number(point.x()), QString::number(point.y()) };
     };
-    // Steps well beyond the drag distance, with time between them for the drag to start.
+    // First just the drag distance, which starts no drag yet (Qt starts one beyond it), as a hand
+    // moves; then on in steps, with time between them for the drag to start.
+    const QPoint first = from + QPoint(QApplication::startDragDistance(), 0);
     QStringList arguments = at(from) + QStringList { "sleep", "0.05", "mousedown", "1" };
+    arguments << QStringList { "sleep", "0.03" } << at(first);
     constexpr int steps = 6;
     for (int i = 1; i <= steps; ++i)
-        arguments << QStringList { "sleep", "0.03" } << at(from + (to - from) * i / steps);
+        arguments << QStringList { "sleep", "0.03" } << at(first + (to - first) * i / steps);
     arguments << QStringList { "sleep", "0.05", "mouseup", "1", "sleep", "0.03" }
               << at(QGuiApplication::primaryScreen()->geometry().bottomRight());
 
