@@ -412,9 +412,10 @@ protected:
         m_pressed = false;
         auto* data = new QMimeData;
         data->setText(droppedText);
-        QDrag drag(this);
-        drag.setMimeData(data);
-        drag.exec(Qt::CopyAction | Qt::MoveAction);
+        // Qt deletes the drag once it is over.
+        auto* drag = new QDrag(this);
+        drag->setMimeData(data);
+        drag->exec(Qt::CopyAction | Qt::MoveAction);
     }
     void mouseReleaseEvent(QMouseEvent*) override { m_pressed = false; }
 
