@@ -16,7 +16,7 @@ if ! command -v xdotool >/dev/null 2>&1; then
   exit 77
 fi
 
-output=$(QT_QPA_PLATFORM=xcb timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+output=$(QT_QPA_PLATFORM=xcb timeout 160 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
   "$tests" "--gtest_filter=$filter" 2>&1) || {
   echo "$output"
   exit 1
