@@ -11,8 +11,15 @@ int delayMs = 500;
 }
 
 BusyWork::BusyWork(QStatusBar* bar, QString caption)
-    : m_bar(bar)
-    , m_caption(std::move(caption))
+    : BusyWork(bar ? bar->window() : nullptr)
+{
+    m_bar = bar;
+    m_caption = std::move(caption);
+    redraw(m_window);
+}
+
+BusyWork::BusyWork(QWidget* window)
+    : m_window(window)
     , m_outer(innermost)
 {
     m_timer.start();
@@ -50,9 +57,21 @@ void BusyWork::showBusy()
         return;
     m_cursorSet = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    // Once, so that what a closed dialog covered is not left as it was while the work goes on.
-    if (m_bar)
-        m_bar->window()->repaint();
+    redraw(m_window);
+}
+
+void BusyWork::redraw(QWidget* window)
+{
+    if (!window || !window->isVisible())
+        return;
+    // A repaint of the window alone would leave out its opaque children (the memo's text, the
+    // grid): Qt keeps their picture and does not draw them again unless they changed, but the
+    // screen lost it where a dialog or menu lay until the window takes its expose events, which
+    // work that holds the main thread never lets it.
+    for (QWidget* child : window->findChildren<QWidget*>())
+        if (child->isVisible() && child->window() == window)
+            child->update();
+    window->repaint();
 }
 
 void BusyWork::longStepAhead()

@@ -5,15 +5,21 @@
 #include <QString>
 
 class QStatusBar;
+class QWidget;
 
 // Work that holds the main thread: once it has taken longer than the delay (half a second), the
 // busy cursor shows until it ends, and, where a status bar and a caption are given, the share done
-// shows there as "<caption> 42%". Only the status bar is drawn meanwhile, so no click or key can
-// start another command in between. The innermost one is at hand to code that is given none
-// (tick()). Made and ended on the main thread only.
+// shows there as "<caption> 42%". No event is handled meanwhile, so no click or key can start
+// another command in between; so the window is drawn whole where nothing else would draw it: as a
+// command starts (a dialog may just have closed over it) and as the busy cursor shows (a menu may
+// have). The innermost one is at hand to code that is given none (tick()). Made and ended on the
+// main thread only.
 class BusyWork {
 public:
-    explicit BusyWork(QStatusBar* bar = nullptr, QString caption = QString());
+    // Work of a command: the window is that of the status bar.
+    BusyWork(QStatusBar* bar, QString caption);
+    // Work with no share to show, in window (none: nothing is drawn).
+    explicit BusyWork(QWidget* window = nullptr);
     ~BusyWork();
     BusyWork(const BusyWork&) = delete;
     BusyWork& operator=(const BusyWork&) = delete;
@@ -27,10 +33,13 @@ public:
     static void longStepAhead();
     // How long work runs before it shows; tests set 0. Gives the old delay.
     static int setDelay(int milliseconds);
+    // Draws the whole of window at once, without handling any event.
+    static void redraw(QWidget* window);
 
 private:
     void showBusy();
 
+    QPointer<QWidget> m_window;
     QPointer<QStatusBar> m_bar;
     QString m_caption;
     QElapsedTimer m_timer;
