@@ -3,8 +3,11 @@
 #include "memotextwriter.h"
 #include "prompt.h"
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStackedLayout>
@@ -18,13 +21,18 @@
 
 namespace {
 
-// The input that can hand the text to the editor or copy it (keys, clicks, the context menu) goes
-// through here: the work it starts may take long (the busy cursor shows) and may find no memory for
-// a text of gigabytes. Then the user is told, and the memo keeps what it showed: the hand-over
-// throws away the editor's half-made text, and no exception goes on into the event loop.
+// The input that can hand the text to the editor or copy it (keys, clicks, the context menu and the
+// menu's own keys and clicks) goes through here: the work it starts may take long (the busy cursor
+// shows) and may find no memory for a text of gigabytes. Then the user is told, and the memo keeps
+// what it showed: the hand-over throws away the editor's half-made text, and no exception goes on
+// into the event loop. A command chosen from the menu so runs as the same command by key does.
 class MemoInputGuard : public QObject {
 public:
-    using QObject::QObject;
+    explicit MemoInputGuard(LabelMemo* memo)
+        : QObject(memo)
+        , m_memo(memo)
+    {
+    }
 
     // Copying or cutting this many characters or lines and more takes long enough to show.
     static constexpr qsizetype largeSelection = 1 << 20;
@@ -33,11 +41,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
+        case QEvent::ContextMenu:
+            if (m_inside || qobject_cast<QMenu*>(watched))
+                return false;
+            showMenu(watched, *static_cast<QContextMenuEvent*>(event));
+            event->accept();
+            return true;
         case QEvent::KeyPress:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
-        case QEvent::ContextMenu:
         case QEvent::InputMethod:
             break;
         default:
@@ -48,9 +61,8 @@ protected:
         m_inside = true;
         bool failed = false;
         {
-            BusyWork busy;
-            if (event->type() == QEvent::KeyPress
-                && copiesMuch(watched, *static_cast<QKeyEvent*>(event)))
+            BusyWork busy(m_memo->window());
+            if (copiesMuch(watched, event))
                 BusyWork::longStepAhead();
             try {
                 QCoreApplication::sendEvent(watched, event);
@@ -69,19 +81,67 @@ protected:
     }
 
 private:
-    static bool copiesMuch(QObject* watched, const QKeyEvent& key)
+    // The menu of the view or the editor that watched belongs to, shown where the event says; its
+    // input comes here too.
+    void showMenu(QObject* watched, const QContextMenuEvent& event)
     {
-        if (!key.matches(QKeySequence::Copy) && !key.matches(QKeySequence::Cut))
-            return false;
-        if (const auto* view = dynamic_cast<const LabelTextView*>(watched))
+        QMenu* menu = nullptr;
+        if (watched == m_memo->view() || watched == m_memo->view()->viewport())
+            menu = m_memo->view()->createStandardContextMenu();
+        else
+            menu = m_memo->editor()->createStandardContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->installEventFilter(this);
+        menu->popup(event.globalPos());
+    }
+
+    // The action of menu that event would trigger, if any.
+    static const QAction* menuAction(const QMenu* menu, const QEvent* event)
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            return menu->actionAt(static_cast<const QMouseEvent*>(event)->position().toPoint());
+        if (event->type() != QEvent::KeyPress)
+            return nullptr;
+        const int key = static_cast<const QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space
+            || key == Qt::Key_Select)
+            return menu->activeAction();
+        for (const QAction* action : menu->actions()) {
+            const QKeySequence mnemonic = QKeySequence::mnemonic(action->text());
+            if (!mnemonic.isEmpty() && mnemonic[0].key() == key)
+                return action;
+        }
+        return nullptr;
+    }
+
+    // Whether event copies or cuts a selection large enough to take long.
+    static bool copiesMuch(QObject* watched, const QEvent* event)
+    {
+        QObject* target = watched;
+        if (const auto* menu = qobject_cast<const QMenu*>(watched)) {
+            const QAction* action = menuAction(menu, event);
+            if (!action
+                || (action->objectName() != QLatin1String("edit-copy")
+                    && action->objectName() != QLatin1String("edit-cut")))
+                return false;
+            target = menu->parentWidget();
+        } else {
+            if (event->type() != QEvent::KeyPress)
+                return false;
+            const auto* key = static_cast<const QKeyEvent*>(event);
+            if (!key->matches(QKeySequence::Copy) && !key->matches(QKeySequence::Cut))
+                return false;
+        }
+        if (const auto* view = dynamic_cast<const LabelTextView*>(target))
             return std::abs(view->cursor().line - view->anchor().line) >= largeSelection / 16;
-        if (const auto* editor = qobject_cast<const QPlainTextEdit*>(watched)) {
+        if (const auto* editor = qobject_cast<const QPlainTextEdit*>(target)) {
             const QTextCursor cursor = editor->textCursor();
             return cursor.selectionEnd() - cursor.selectionStart() >= largeSelection;
         }
         return false;
     }
 
+    LabelMemo* m_memo;
     bool m_inside = false;
 };
 

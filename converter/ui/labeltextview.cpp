@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -574,9 +573,9 @@ void LabelTextView::dropEvent(QDropEvent* event)
     }
 }
 
-void LabelTextView::contextMenuEvent(QContextMenuEvent* event)
+QMenu* LabelTextView::createStandardContextMenu()
 {
-    QMenu menu(this);
+    auto* menu = new QMenu(this);
     const bool hasSelection = m_anchor != m_cursor;
     QPlainTextEdit* editor = m_memo->editor();
     const auto editing = [this, editor](void (QPlainTextEdit::*command)()) {
@@ -585,23 +584,27 @@ void LabelTextView::contextMenuEvent(QContextMenuEvent* event)
             (editor->*command)();
         };
     };
-    menu.addAction(QPlainTextEdit::tr("&Undo"))->setEnabled(false);
-    menu.addAction(QPlainTextEdit::tr("&Redo"))->setEnabled(false);
-    menu.addSeparator();
-    QAction* cut = menu.addAction(QPlainTextEdit::tr("Cu&t"), editing(&QPlainTextEdit::cut));
-    cut->setEnabled(hasSelection);
-    QAction* copying = menu.addAction(QPlainTextEdit::tr("&Copy"), [this] { copy(); });
-    copying->setEnabled(hasSelection);
-    menu.addAction(QPlainTextEdit::tr("&Paste"), editing(&QPlainTextEdit::paste))
+    // The editor's names for its actions, which tell the memo what each one does.
+    const auto add = [menu](const QString& text, const char* name, auto command) {
+        QAction* action = menu->addAction(text, command);
+        action->setObjectName(QLatin1String(name));
+        return action;
+    };
+    menu->addAction(QPlainTextEdit::tr("&Undo"))->setEnabled(false);
+    menu->addAction(QPlainTextEdit::tr("&Redo"))->setEnabled(false);
+    menu->addSeparator();
+    add(QPlainTextEdit::tr("Cu&t"), "edit-cut", editing(&QPlainTextEdit::cut))
+        ->setEnabled(hasSelection);
+    add(QPlainTextEdit::tr("&Copy"), "edit-copy", [this] { copy(); })->setEnabled(hasSelection);
+    add(QPlainTextEdit::tr("&Paste"), "edit-paste", editing(&QPlainTextEdit::paste))
         ->setEnabled(editor->canPaste());
-    QAction* remove = menu.addAction(QPlainTextEdit::tr("Delete"), [this, editor] {
+    add(QPlainTextEdit::tr("Delete"), "edit-delete", [this, editor] {
         m_memo->startEditing();
         editor->textCursor().removeSelectedText();
-    });
-    remove->setEnabled(hasSelection);
-    menu.addSeparator();
-    menu.addAction(QPlainTextEdit::tr("Select All"), [this] { selectAll(); });
-    menu.exec(event->globalPos());
+    })->setEnabled(hasSelection);
+    menu->addSeparator();
+    add(QPlainTextEdit::tr("Select All"), "select-all", [this] { selectAll(); });
+    return menu;
 }
 
 void LabelTextView::focusInEvent(QFocusEvent* event)

@@ -8,6 +8,7 @@
 #include <memory>
 
 class LabelMemo;
+class QMenu;
 class QPlainTextEdit;
 
 // The memo's view of a LabelText: draws only the lines in sight, scrolls, selects with the mouse
@@ -40,6 +41,9 @@ public:
     QString selectedText() const;
     void selectAll();
     void copy() const;
+    // The menu of the right button, as the editor's: its actions carry the editor's names
+    // ("edit-copy"...). The caller shows it and owns it.
+    QMenu* createStandardContextMenu();
     // The first line in sight.
     qsizetype firstVisibleLine() const;
 
@@ -51,7 +55,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
