@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,6 +21,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -40,20 +43,29 @@ public:
     {
         openStarts.push_back(start);
         openTitle = title;
-        return next(opens);
+        return answer(opens);
     }
     QString saveFile(QWidget*, const QString& title, const QString& start, const QString&) override
     {
         saveStarts.push_back(start);
         saveTitle = title;
-        return next(saves);
+        return answer(saves);
     }
 
     std::deque<QString> opens, saves;
     QStringList openStarts, saveStarts;
     QString openTitle, saveTitle;
+    // Called as each dialog closes, when set.
+    std::function<void()> closed;
 
 private:
+    QString answer(std::deque<QString>& queue)
+    {
+        QString chosen = next(queue);
+        if (closed)
+            closed();
+        return chosen;
+    }
     static QString next(std::deque<QString>& queue)
     {
         if (queue.empty())
@@ -516,6 +528,70 @@ TEST_F(MainWindow, LongWorkShowsShareDoneAndBusyCursor)
             },
             "Saving " + out);
     };
+    // A command on the whole text, by key or from the right-click menu (clicked, or chosen by its
+    // underlined letter): what it puts on the clipboard is put there under the busy cursor.
+    enum class By { Key, MenuClick, MenuLetter };
+    struct Command {
+        By by;
+        Qt::Key key; // with Ctrl; for MenuLetter, the letter alone
+        const char* action; // the menu's action
+    };
+    const auto run = [&](QAbstractScrollArea* area, Command command) {
+        if (command.by == By::Key) {
+            QTest::keyClick(area, command.key, Qt::ControlModifier);
+            return;
+        }
+        // The menu is chosen from at once when it pops up and leaves, or from inside its loop
+        // should it run one: a menu shown modally never hangs the test.
+        bool chosen = false;
+        const auto choose = [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            auto* action
+                = menu ? menu->findChild<QAction*>(QLatin1String(command.action)) : nullptr;
+            if (!action) {
+                if (menu)
+                    menu->close();
+                return;
+            }
+            EXPECT_TRUE(action->isEnabled()) << command.action;
+            if (command.by == By::MenuClick)
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            else
+                QTest::keyClick(menu, command.key);
+            chosen = true;
+        };
+        QTimer modal;
+        modal.setSingleShot(true);
+        QObject::connect(&modal, &QTimer::timeout, choose);
+        modal.start(0);
+        const QPoint at(10, 10);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, area->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(area->viewport(), &event);
+        modal.stop();
+        if (!chosen)
+            choose();
+        EXPECT_TRUE(chosen) << command.action;
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << command.action;
+    };
+    const auto copies = [&](QAbstractScrollArea* area, Command selectAll, Command copy,
+                            qsizetype size, const char* row) {
+        run(area, selectAll);
+        bool busyWhenCopied = false;
+        qsizetype copied = -1;
+        const QMetaObject::Connection watch = QObject::connect(
+            QApplication::clipboard(), &QClipboard::dataChanged, window.get(), [&] {
+                const QCursor* cursor = QApplication::overrideCursor();
+                busyWhenCopied = cursor && cursor->shape() == Qt::WaitCursor;
+                copied = QApplication::clipboard()->text().size();
+            });
+        run(area, copy);
+        QObject::disconnect(watch);
+        EXPECT_EQ(copied, size) << row;
+        EXPECT_TRUE(busyWhenCopied) << row;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << row;
+    };
+    const Command selectAllByKey { By::Key, Qt::Key_A, "select-all" };
+    const Command selectAllByMenu { By::MenuClick, Qt::Key_A, "select-all" };
     const int delay = BusyWork::setDelay(0);
     for (int round = 0; round < 2; ++round) {
         shown([&] { open(path); }, "Opening " + path);
@@ -525,14 +601,92 @@ TEST_F(MainWindow, LongWorkShowsShareDoneAndBusyCursor)
         save();
         const QByteArray saved = readFileBytes(out);
         EXPECT_TRUE(saved.endsWith("Name 99999\r\nTown 99999\r\n\r\n"));
+        const qsizetype size = window->MemoTxt->toPlainText().size();
+        LabelTextView* view = window->MemoTxt->view();
+        copies(view, selectAllByKey, { By::Key, Qt::Key_C, "edit-copy" }, size, "view, key");
+        copies(
+            view, selectAllByMenu, { By::MenuClick, Qt::Key_C, "edit-copy" }, size, "view, menu");
+        view->setSelection({}, {});
+        ASSERT_FALSE(window->MemoTxt->isEditing());
         // The first edit hands the text over with the busy cursor, and gives it back.
         QTest::keyClick(window->MemoTxt->view(), Qt::Key_X);
         ASSERT_TRUE(window->MemoTxt->isEditing());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        QPlainTextEdit* editor = window->MemoTxt->editor();
+        copies(
+            editor, selectAllByKey, { By::Key, Qt::Key_C, "edit-copy" }, size + 1, "editor, key");
+        copies(editor, selectAllByMenu, { By::MenuClick, Qt::Key_C, "edit-copy" }, size + 1,
+            "editor, menu");
+        editor->moveCursor(QTextCursor::Start);
         save();
         EXPECT_EQ(readFileBytes(out), "x" + saved);
+        copies(editor, selectAllByMenu, { By::MenuLetter, Qt::Key_T, "edit-cut" }, size + 1,
+            "editor, menu's letter");
+        EXPECT_TRUE(window->MemoTxt->isEmpty());
     }
     BusyWork::setDelay(delay);
+    EXPECT_TRUE(prompt.boxes.empty());
+}
+
+// No event is handled while a command works, so the window is drawn at once where its dialog lay,
+// the memo's text (an opaque child, which a repaint of the window alone leaves out) included:
+// after the dialog closed and before the grid or the file is there, also when the work is too short
+// to show the busy cursor.
+TEST_F(MainWindow, WindowIsDrawnWholeAsWorkStartsAfterItsDialog)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QString path = writeFile("a.csv", "Name,Town\nAnn,Leeds\nBob,York\n");
+    const QString out = tempPath("a.txt");
+    struct Painter : QObject {
+        std::function<void()> painted;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && painted)
+                painted();
+            return false;
+        }
+    } painter;
+    for (QWidget* viewport :
+        { window->MemoTxt->view()->viewport(), window->MemoTxt->editor()->viewport() })
+        viewport->installEventFilter(&painter);
+    bool dialogClosed = false;
+    bool paintedBeforeWork = false;
+    int round = 0;
+    bool read = false;
+    QObject::connect(&window->model(), &QAbstractItemModel::modelAboutToBeReset, window.get(),
+        [&read] { read = true; });
+    dialogs.closed = [&] { dialogClosed = true; };
+    const auto drawnAfterDialog = [&](const std::function<bool()>& workDone,
+                                      const std::function<void()>& command, const char* row) {
+        QCoreApplication::processEvents(); // nothing left from before to paint
+        dialogClosed = paintedBeforeWork = false;
+        painter.painted = [&] {
+            if (dialogClosed && !workDone())
+                paintedBeforeWork = true;
+        };
+        command();
+        painter.painted = nullptr;
+        EXPECT_TRUE(dialogClosed) << row;
+        EXPECT_TRUE(paintedBeforeWork) << row << ", round " << round;
+    };
+    for (round = 0; round < 2; ++round) {
+        read = false;
+        drawnAfterDialog([&] { return read; }, [&] { open(path); }, "open");
+        ASSERT_TRUE(read);
+        ASSERT_EQ(window->model().rowCount(), 2);
+        window->ButtonProcess->click();
+        if (round == 1)
+            window->MemoTxt->setPlainText("edited");
+        QFile::remove(out);
+        drawnAfterDialog([&] { return QFileInfo::exists(out); },
+            [&] {
+                dialogs.saves.push_back(out);
+                window->ButtonSave->click();
+            },
+            "save");
+        ASSERT_TRUE(QFileInfo::exists(out));
+    }
     EXPECT_TRUE(prompt.boxes.empty());
 }
 
