@@ -47,6 +47,14 @@ protected:
             showMenu(watched, *static_cast<QContextMenuEvent*>(event));
             event->accept();
             return true;
+        case QEvent::Hide:
+            // A menu closes before its command runs: the busy cursor shows, and the window is
+            // drawn where the menu lay, once it is gone.
+            if (m_longStepOnHide && qobject_cast<QMenu*>(watched)) {
+                m_longStepOnHide = false;
+                BusyWork::longStepAhead();
+            }
+            return false;
         case QEvent::KeyPress:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -62,13 +70,18 @@ protected:
         bool failed = false;
         {
             BusyWork busy(m_memo->window());
-            if (copiesMuch(watched, event))
-                BusyWork::longStepAhead();
+            if (copiesMuch(watched, event)) {
+                if (qobject_cast<QMenu*>(watched))
+                    m_longStepOnHide = true;
+                else
+                    BusyWork::longStepAhead();
+            }
             try {
                 QCoreApplication::sendEvent(watched, event);
             } catch (const std::bad_alloc&) {
                 failed = true;
             }
+            m_longStepOnHide = false;
         }
         m_inside = false;
         if (failed)
@@ -143,6 +156,7 @@ private:
 
     LabelMemo* m_memo;
     bool m_inside = false;
+    bool m_longStepOnHide = false;
 };
 
 }
