@@ -10,10 +10,9 @@ class QWidget;
 // Work that holds the main thread: once it has taken longer than the delay (half a second), the
 // busy cursor shows until it ends, and, where a status bar and a caption are given, the share done
 // shows there as "<caption> 42%". No event is handled meanwhile, so no click or key can start
-// another command in between; so the window is drawn whole where nothing else would draw it: as a
-// command starts (a dialog may just have closed over it) and as the busy cursor shows (a menu may
-// have). The innermost one is at hand to code that is given none (tick()). Made and ended on the
-// main thread only.
+// another command in between, nor is the window drawn again where a dialog or menu lay just before:
+// so it is drawn whole, at once, as a command starts and as the busy cursor shows. The innermost
+// one is at hand to code that is given none (tick()). Made and ended on the main thread only.
 class BusyWork {
 public:
     // Work of a command: the window is that of the status bar.
