@@ -76,6 +76,20 @@ private:
     }
 };
 
+// Calls painted for each paint event of the widgets it is installed on.
+class PaintWatch : public QObject {
+public:
+    std::function<void()> painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && painted)
+            painted();
+        return false;
+    }
+};
+
 class MainWindow : public ConverterTest {
 protected:
     void SetUp() override
@@ -573,10 +587,19 @@ TEST_F(MainWindow, LongWorkShowsShareDoneAndBusyCursor)
         EXPECT_TRUE(chosen) << command.action;
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << command.action;
     };
+    // Shown, so that it is drawn as on screen: where a menu lay, the memo is drawn again once the
+    // menu is gone and before the long copy.
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    PaintWatch painter;
+    for (QWidget* viewport :
+        { window->MemoTxt->view()->viewport(), window->MemoTxt->editor()->viewport() })
+        viewport->installEventFilter(&painter);
     const auto copies = [&](QAbstractScrollArea* area, Command selectAll, Command copy,
                             qsizetype size, const char* row) {
         run(area, selectAll);
         bool busyWhenCopied = false;
+        bool drawnAfterMenu = false;
         qsizetype copied = -1;
         const QMetaObject::Connection watch = QObject::connect(
             QApplication::clipboard(), &QClipboard::dataChanged, window.get(), [&] {
@@ -584,10 +607,16 @@ TEST_F(MainWindow, LongWorkShowsShareDoneAndBusyCursor)
                 busyWhenCopied = cursor && cursor->shape() == Qt::WaitCursor;
                 copied = QApplication::clipboard()->text().size();
             });
+        painter.painted = [&] {
+            if (!QApplication::activePopupWidget() && copied < 0)
+                drawnAfterMenu = true;
+        };
         run(area, copy);
+        painter.painted = nullptr;
         QObject::disconnect(watch);
         EXPECT_EQ(copied, size) << row;
         EXPECT_TRUE(busyWhenCopied) << row;
+        EXPECT_TRUE(drawnAfterMenu || copy.by == By::Key) << row;
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << row;
     };
     const Command selectAllByKey { By::Key, Qt::Key_A, "select-all" };
@@ -638,15 +667,7 @@ TEST_F(MainWindow, WindowIsDrawnWholeAsWorkStartsAfterItsDialog)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     const QString path = writeFile("a.csv", "Name,Town\nAnn,Leeds\nBob,York\n");
     const QString out = tempPath("a.txt");
-    struct Painter : QObject {
-        std::function<void()> painted;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint && painted)
-                painted();
-            return false;
-        }
-    } painter;
+    PaintWatch painter;
     for (QWidget* viewport :
         { window->MemoTxt->view()->viewport(), window->MemoTxt->editor()->viewport() })
         viewport->installEventFilter(&painter);
