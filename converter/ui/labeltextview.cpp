@@ -575,35 +575,48 @@ void LabelTextView::dropEvent(QDropEvent* event)
 
 QMenu* LabelTextView::createStandardContextMenu()
 {
-    auto* menu = new QMenu(this);
-    const bool hasSelection = m_anchor != m_cursor;
+    // The editor's own menu, with its entries, shortcuts and icons, each entry doing here what it
+    // does there: the editor stands empty behind the view, so its own commands would act on
+    // nothing (or paste into nothing).
     QPlainTextEdit* editor = m_memo->editor();
+    QMenu* menu = editor->createStandardContextMenu();
+    menu->setParent(this, menu->windowFlags());
+    const bool hasSelection = m_anchor != m_cursor;
+    const bool empty = lineCount() <= 1 && lineText(0).isEmpty();
     const auto editing = [this, editor](void (QPlainTextEdit::*command)()) {
         return [this, editor, command] {
             m_memo->startEditing();
             (editor->*command)();
         };
     };
-    // The editor's names for its actions, which tell the memo what each one does.
-    const auto add = [menu](const QString& text, const char* name, auto command) {
-        QAction* action = menu->addAction(text, command);
-        action->setObjectName(QLatin1String(name));
-        return action;
-    };
-    menu->addAction(QPlainTextEdit::tr("&Undo"))->setEnabled(false);
-    menu->addAction(QPlainTextEdit::tr("&Redo"))->setEnabled(false);
-    menu->addSeparator();
-    add(QPlainTextEdit::tr("Cu&t"), "edit-cut", editing(&QPlainTextEdit::cut))
-        ->setEnabled(hasSelection);
-    add(QPlainTextEdit::tr("&Copy"), "edit-copy", [this] { copy(); })->setEnabled(hasSelection);
-    add(QPlainTextEdit::tr("&Paste"), "edit-paste", editing(&QPlainTextEdit::paste))
-        ->setEnabled(editor->canPaste());
-    add(QPlainTextEdit::tr("Delete"), "edit-delete", [this, editor] {
-        m_memo->startEditing();
-        editor->textCursor().removeSelectedText();
-    })->setEnabled(hasSelection);
-    menu->addSeparator();
-    add(QPlainTextEdit::tr("Select All"), "select-all", [this] { selectAll(); });
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        const QString name = action->objectName();
+        QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+        if (name == QLatin1String("edit-cut")) {
+            action->setEnabled(hasSelection);
+            connect(action, &QAction::triggered, this, editing(&QPlainTextEdit::cut));
+        } else if (name == QLatin1String("edit-copy")) {
+            action->setEnabled(hasSelection);
+            connect(action, &QAction::triggered, this, [this] { copy(); });
+        } else if (name == QLatin1String("edit-paste")) {
+            connect(action, &QAction::triggered, this, editing(&QPlainTextEdit::paste));
+        } else if (name == QLatin1String("edit-delete")) {
+            action->setEnabled(hasSelection);
+            connect(action, &QAction::triggered, this, [this, editor] {
+                m_memo->startEditing();
+                editor->textCursor().removeSelectedText();
+            });
+        } else if (name == QLatin1String("select-all")) {
+            action->setEnabled(!empty);
+            connect(action, &QAction::triggered, this, [this] { selectAll(); });
+        } else if (name != QLatin1String("edit-undo") && name != QLatin1String("edit-redo")) {
+            // Anything else (a menu of control characters to insert) would work on the empty
+            // editor; undo and redo stay as the empty editor has them, which nothing was done in.
+            menu->removeAction(action);
+        }
+    }
     return menu;
 }
 

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
@@ -276,6 +277,90 @@ TEST_F(ProcessText, SelectCopyAndEdit)
         ASSERT_EQ(memo.saveTo(tempPath("edited.txt")), QString());
         EXPECT_EQ(readFileBytes(tempPath("edited.txt")), typed.join("\r\n").toUtf8());
     }
+}
+
+// What the right-click menu offers, entry by entry.
+QStringList menuEntries(const QMenu* menu)
+{
+    QStringList entries;
+    for (const QAction* action : menu->actions())
+        entries << (action->isSeparator() ? QString("--")
+                                          : QString("%1 [%2] %3")
+                                                .arg(action->text(), action->objectName(),
+                                                    action->isEnabled() ? "on" : "off"));
+    return entries;
+}
+
+// The view's right-click menu is a plain editor's: the same entries, shortcuts and states for the
+// same text and selection; and each entry does what it does there.
+TEST_F(ProcessText, TheViewsMenuIsTheEditors)
+{
+    QApplication::clipboard()->setText("pasted");
+    const auto label = std::make_shared<const LabelText>(table, order, keys);
+    const auto nothing = std::make_shared<const LabelText>(
+        table, order, QList<GroupKey> { std::nullopt, std::nullopt, std::nullopt });
+    struct Case {
+        const char* name;
+        std::shared_ptr<const LabelText> text;
+        LabelTextView::Place anchor, cursor;
+    };
+    const Case cases[] = {
+        { "no selection", label, { 1, 1 }, { 1, 1 } },
+        { "a selection", label, { 0, 1 }, { 2, 1 } },
+        { "no text", nothing, { 0, 0 }, { 0, 0 } },
+    };
+    LabelMemo memo;
+    for (const Case& c : cases) {
+        memo.showLabelText(c.text);
+        memo.view()->setSelection(c.anchor, c.cursor);
+        QPlainTextEdit editor;
+        editor.setPlainText(memo.toPlainText());
+        const QString text = editor.toPlainText();
+        const auto offset = [&](LabelTextView::Place place) {
+            qsizetype at = 0;
+            for (qsizetype line = 0; line < place.line; ++line)
+                at = text.indexOf(u'\n', at) + 1;
+            return int(at + place.column);
+        };
+        QTextCursor cursor(editor.document());
+        cursor.setPosition(offset(c.anchor));
+        cursor.setPosition(offset(c.cursor), QTextCursor::KeepAnchor);
+        editor.setTextCursor(cursor);
+        const std::unique_ptr<QMenu> viewMenu(memo.view()->createStandardContextMenu());
+        const std::unique_ptr<QMenu> editorMenu(editor.createStandardContextMenu());
+        EXPECT_EQ(menuEntries(viewMenu.get()), menuEntries(editorMenu.get())) << c.name;
+    }
+
+    // Each entry as in the editor: Copy copies and leaves the view, Delete edits.
+    memo.showLabelText(label);
+    memo.view()->setSelection({ 0, 1 }, { 1, 1 });
+    const QString selected = memo.view()->selectedText();
+    const auto choose = [&](const char* name) {
+        const std::unique_ptr<QMenu> menu(memo.view()->createStandardContextMenu());
+        for (QAction* action : menu->actions())
+            if (action->objectName() == QLatin1String(name))
+                action->trigger();
+    };
+    choose("edit-copy");
+    EXPECT_EQ(QApplication::clipboard()->text(), selected);
+    EXPECT_FALSE(memo.isEditing());
+    choose("select-all");
+    EXPECT_EQ(memo.view()->selectedText(), linesOf(whole).join('\n'));
+    memo.view()->setSelection({ 0, 1 }, { 1, 1 });
+    choose("edit-delete");
+    ASSERT_TRUE(memo.isEditing());
+    QStringList lines = linesOf(whole);
+    lines[0] = lines[0].left(1) + lines[1].mid(1);
+    lines.removeAt(1);
+    EXPECT_EQ(memo.toPlainText(), lines.join('\n'));
+    memo.showLabelText(label);
+    memo.view()->setSelection({ 0, 0 }, { 0, 1 });
+    QApplication::clipboard()->setText("pasted");
+    choose("edit-paste");
+    ASSERT_TRUE(memo.isEditing());
+    EXPECT_EQ(memo.toPlainText(), "pasted" + linesOf(whole).join('\n').mid(1));
+    memo.editor()->document()->undo();
+    EXPECT_EQ(memo.toPlainText(), linesOf(whole).join('\n'));
 }
 
 // The edited text is written in pieces that make up memoText's text, wherever they are cut: next
