@@ -20,6 +20,18 @@ namespace {
 
 constexpr int textMargin = 4; // the editor's document margin
 
+// The window editor, which takes a drag passing over the view straight from it: sent as an event,
+// a drag that it refuses would go on to its parent, the view, and back again.
+class WindowEditor : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::dragEnterEvent;
+    using QPlainTextEdit::dragLeaveEvent;
+    using QPlainTextEdit::dragMoveEvent;
+    using QPlainTextEdit::QPlainTextEdit;
+};
+
+WindowEditor* windowEditor(QPlainTextEdit* window) { return static_cast<WindowEditor*>(window); }
+
 // Keys that change the text, as the editor takes them.
 bool isEdit(QKeyEvent* event)
 {
@@ -71,7 +83,7 @@ bool isNearMove(QKeyEvent* event)
 LabelTextView::LabelTextView(LabelMemo* memo)
     : QAbstractScrollArea(memo)
     , m_memo(memo)
-    , m_window(new QPlainTextEdit(this))
+    , m_window(new WindowEditor(this))
 {
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -546,12 +558,40 @@ void acceptText(QDropEvent* event)
 
 }
 
-void LabelTextView::dragEnterEvent(QDragEnterEvent* event) { acceptText(event); }
+// While text is dragged over the view, the window editor shows where it would go, as the editor
+// shows it: the text goes into the editor only if it is dropped, never for a drag that passes by.
+void LabelTextView::dragEnterEvent(QDragEnterEvent* event)
+{
+    acceptText(event);
+    if (!event->isAccepted())
+        return;
+    QDragEnterEvent enter(event->position().toPoint(), event->possibleActions(), event->mimeData(),
+        event->buttons(), event->modifiers());
+    windowEditor(m_window)->dragEnterEvent(&enter);
+}
 
-void LabelTextView::dragMoveEvent(QDragMoveEvent* event) { acceptText(event); }
+void LabelTextView::dragMoveEvent(QDragMoveEvent* event)
+{
+    acceptText(event);
+    if (!event->isAccepted())
+        return;
+    prepareWindow(firstVisibleLine());
+    QDragMoveEvent move(event->position().toPoint(), event->possibleActions(), event->mimeData(),
+        event->buttons(), event->modifiers());
+    windowEditor(m_window)->dragMoveEvent(&move);
+}
+
+void LabelTextView::dragLeaveEvent(QDragLeaveEvent*) { leaveWindowDrag(); }
+
+void LabelTextView::leaveWindowDrag()
+{
+    QDragLeaveEvent leave;
+    windowEditor(m_window)->dragLeaveEvent(&leave);
+}
 
 void LabelTextView::dropEvent(QDropEvent* event)
 {
+    leaveWindowDrag();
     // The editor takes the drop, where it was let go.
     m_memo->startEditing();
     QWidget* target = m_memo->editor()->viewport();

@@ -57,12 +57,15 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    // Ends the window editor's part in a drag over the view.
+    void leaveWindowDrag();
     // Passes a change of focus on to the window editor, which draws the cursor and selection.
     void passFocus(const QFocusEvent* event);
     qsizetype lineCount() const;

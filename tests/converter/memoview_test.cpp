@@ -95,7 +95,13 @@ struct MiddleClick {
 struct Drop {
     Spot at;
 };
-using Step = std::variant<Key, Type, Click, DoubleClick, Drag, MiddleClick, Drop>;
+// Text of another program dragged over the text, then away again.
+struct DragOver {
+    Spot at;
+};
+struct DragAway { };
+using Step
+    = std::variant<Key, Type, Click, DoubleClick, Drag, MiddleClick, Drop, DragOver, DragAway>;
 
 struct Sequence {
     const char* name;
@@ -155,6 +161,9 @@ const Sequence sequences[] = {
         { Key { Qt::Key_Right, shift }, Key { Qt::Key_Right, shift }, Key { Qt::Key_Right, shift },
             Drag { on(0, 8), on(1, 60) }, Type { "Z" } } },
     { "MiddleClickPaste", { Click { on(0, 5) }, MiddleClick { on(1, 20) } } },
+    { "PassingDragType",
+        { Key { Qt::Key_Right, shift }, DragOver { on(1, 30) }, DragOver { on(0, 50) }, DragAway {},
+            Type { "X" } } },
     { "DropText",
         { Key { Qt::Key_Right, shift }, Key { Qt::Key_Right, shift }, Drop { on(1, 30) } } },
 };
@@ -196,6 +205,18 @@ void drop(QWidget* target, QPoint at)
     QApplication::sendEvent(target, &move);
     QDropEvent dropped(at, actions, &data, Qt::LeftButton, {});
     QApplication::sendEvent(target, &dropped);
+}
+
+// Text dragged over target, as by another program's drag: entering, then moving to at.
+void dragOver(QWidget* target, QPoint at)
+{
+    static QMimeData data;
+    data.setText(droppedText);
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &move);
 }
 
 QString textOf(const Target& target)
@@ -470,6 +491,11 @@ void runStep(const Target& target, const Step& step)
             QTest::mouseRelease(target.mouse(), Qt::LeftButton, {}, to);
         } else if (const auto* middle = std::get_if<MiddleClick>(&step)) {
             QTest::mouseClick(target.mouse(), Qt::MiddleButton, {}, pointOf(middle->at));
+        } else if (const auto* over = std::get_if<DragOver>(&step)) {
+            dragOver(target.mouse(), pointOf(over->at));
+        } else if (std::holds_alternative<DragAway>(step)) {
+            QDragLeaveEvent leave;
+            QApplication::sendEvent(target.mouse(), &leave);
         } else if (const auto* dropping = std::get_if<Drop>(&step)) {
             if (onXDisplay())
                 realDrop(target, *dropping);
@@ -585,6 +611,14 @@ TEST_P(MemoView, BehavesAsTheEditor)
     for (size_t i = 0; i < sequence.steps.size(); ++i) {
         runStep({ &memo, nullptr }, sequence.steps[i]);
         runStep({ nullptr, &editor }, sequence.steps[i]);
+        // While text is dragged over it, the place where it would go shows, as the editor shows it
+        // (in place of the cursor, so that the pictures hold it).
+        if (std::holds_alternative<DragOver>(sequence.steps[i])) {
+            QWidget* shown = memo.isEditing() ? memo.editor()->viewport() : memo.view()->viewport();
+            EXPECT_EQ(shown->grab().toImage(), editor.viewport()->grab().toImage())
+                << "text " << text.name << ", sequence " << sequence.name << ", after step " << i
+                << ": the place of the drop shows otherwise than in the editor";
+        }
         EXPECT_EQ(textPicture(memo), textPicture(&editor))
             << "text " << text.name << ", sequence " << sequence.name << ", after step " << i
             << ": the memo " << (memo.isEditing() ? "(editing)" : "(viewing)")
