@@ -100,8 +100,14 @@ struct DragOver {
     Spot at;
 };
 struct DragAway { };
-using Step
-    = std::variant<Key, Type, Click, DoubleClick, Drag, MiddleClick, Drop, DragOver, DragAway>;
+// Notches of the mouse wheel at a spot: down when positive, Shift for sideways.
+struct Wheel {
+    Spot at;
+    int notches;
+    Qt::KeyboardModifiers modifiers = {};
+};
+using Step = std::variant<Key, Type, Click, DoubleClick, Drag, MiddleClick, Drop, DragOver,
+    DragAway, Wheel>;
 
 struct Sequence {
     const char* name;
@@ -161,6 +167,9 @@ const Sequence sequences[] = {
         { Key { Qt::Key_Right, shift }, Key { Qt::Key_Right, shift }, Key { Qt::Key_Right, shift },
             Drag { on(0, 8), on(1, 60) }, Type { "Z" } } },
     { "MiddleClickPaste", { Click { on(0, 5) }, MiddleClick { on(1, 20) } } },
+    { "WheelClickType",
+        { Wheel { on(2, 20), 2 }, Wheel { on(2, 20), -1 }, Wheel { on(1, 20), 3, shift },
+            Click { on(3, 25) }, Type { "X" } } },
     { "PassingDragType",
         { Key { Qt::Key_Right, shift }, DragOver { on(1, 30) }, DragOver { on(0, 50) }, DragAway {},
             Type { "X" } } },
@@ -491,6 +500,12 @@ void runStep(const Target& target, const Step& step)
             QTest::mouseRelease(target.mouse(), Qt::LeftButton, {}, to);
         } else if (const auto* middle = std::get_if<MiddleClick>(&step)) {
             QTest::mouseClick(target.mouse(), Qt::MiddleButton, {}, pointOf(middle->at));
+        } else if (const auto* wheel = std::get_if<Wheel>(&step)) {
+            QWidget* area = target.mouse();
+            const QPointF at = pointOf(wheel->at);
+            QWheelEvent event(at, area->mapToGlobal(at), QPoint(), QPoint(0, -120 * wheel->notches),
+                Qt::NoButton, wheel->modifiers, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(area, &event);
         } else if (const auto* over = std::get_if<DragOver>(&step)) {
             dragOver(target.mouse(), pointOf(over->at));
         } else if (std::holds_alternative<DragAway>(step)) {
