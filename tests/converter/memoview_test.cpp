@@ -201,31 +201,31 @@ bool onXDisplay() { return QGuiApplication::platformName() == QLatin1String("xcb
 // What the Drop step drops.
 const QString droppedText = QStringLiteral("dropped");
 
-// A drop as the drag of another program would end, its events sent straight to the widget (no drag
-// runs offscreen).
-void drop(QWidget* target, QPoint at)
-{
-    QMimeData data;
-    data.setText(droppedText);
-    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
-    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(target, &enter);
-    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(target, &move);
-    QDropEvent dropped(at, actions, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(target, &dropped);
-}
-
-// Text dragged over target, as by another program's drag: entering, then moving to at.
-void dragOver(QWidget* target, QPoint at)
+// Text of another program's drag, as the widgets see it (no drag runs offscreen).
+QMimeData& draggedText()
 {
     static QMimeData data;
     data.setText(droppedText);
-    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
-    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, {});
+    return data;
+}
+constexpr Qt::DropActions dragActions = Qt::CopyAction | Qt::MoveAction;
+
+// That text dragged over target, its events sent straight to the widget: entering, then moving to
+// at.
+void dragOver(QWidget* target, QPoint at)
+{
+    QDragEnterEvent enter(at, dragActions, &draggedText(), Qt::LeftButton, {});
     QApplication::sendEvent(target, &enter);
-    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, {});
+    QDragMoveEvent move(at, dragActions, &draggedText(), Qt::LeftButton, {});
     QApplication::sendEvent(target, &move);
+}
+
+// A drop as that drag would end.
+void drop(QWidget* target, QPoint at)
+{
+    dragOver(target, at);
+    QDropEvent dropped(at, dragActions, &draggedText(), Qt::LeftButton, {});
+    QApplication::sendEvent(target, &dropped);
 }
 
 QString textOf(const Target& target)
