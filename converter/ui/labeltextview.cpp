@@ -16,13 +16,9 @@
 
 #include <climits>
 
-namespace {
-
-constexpr int textMargin = 4; // the editor's document margin
-
 // The window editor, which takes a drag passing over the view straight from it: sent as an event,
 // a drag that it refuses would go on to its parent, the view, and back again.
-class WindowEditor : public QPlainTextEdit {
+class LabelTextView::WindowEditor : public QPlainTextEdit {
 public:
     using QPlainTextEdit::dragEnterEvent;
     using QPlainTextEdit::dragLeaveEvent;
@@ -30,7 +26,9 @@ public:
     using QPlainTextEdit::QPlainTextEdit;
 };
 
-WindowEditor* windowEditor(QPlainTextEdit* window) { return static_cast<WindowEditor*>(window); }
+namespace {
+
+constexpr int textMargin = 4; // the editor's document margin
 
 // Keys that change the text, as the editor takes them.
 bool isEdit(QKeyEvent* event)
@@ -567,7 +565,7 @@ void LabelTextView::dragEnterEvent(QDragEnterEvent* event)
         return;
     QDragEnterEvent enter(event->position().toPoint(), event->possibleActions(), event->mimeData(),
         event->buttons(), event->modifiers());
-    windowEditor(m_window)->dragEnterEvent(&enter);
+    m_window->dragEnterEvent(&enter);
 }
 
 void LabelTextView::dragMoveEvent(QDragMoveEvent* event)
@@ -578,7 +576,7 @@ void LabelTextView::dragMoveEvent(QDragMoveEvent* event)
     prepareWindow(firstVisibleLine());
     QDragMoveEvent move(event->position().toPoint(), event->possibleActions(), event->mimeData(),
         event->buttons(), event->modifiers());
-    windowEditor(m_window)->dragMoveEvent(&move);
+    m_window->dragMoveEvent(&move);
 }
 
 void LabelTextView::dragLeaveEvent(QDragLeaveEvent*) { leaveWindowDrag(); }
@@ -586,7 +584,7 @@ void LabelTextView::dragLeaveEvent(QDragLeaveEvent*) { leaveWindowDrag(); }
 void LabelTextView::leaveWindowDrag()
 {
     QDragLeaveEvent leave;
-    windowEditor(m_window)->dragLeaveEvent(&leave);
+    m_window->dragLeaveEvent(&leave);
 }
 
 void LabelTextView::dropEvent(QDropEvent* event)

@@ -99,7 +99,8 @@ private:
     qreal m_x = -1;
     int m_widest = 0;
     // The window editor and the lines of the text it holds, [m_first, m_end).
-    QPlainTextEdit* m_window;
+    class WindowEditor;
+    WindowEditor* m_window;
     qsizetype m_first = 0;
     qsizetype m_end = 0;
     bool m_filled = false;
