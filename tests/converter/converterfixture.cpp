@@ -2,6 +2,14 @@
 
 #include <QDir>
 
+int textOffset(const QString& text, LabelTextView::Place place)
+{
+    qsizetype at = 0;
+    for (qsizetype line = 0; line < place.line; ++line)
+        at = text.indexOf(u'\n', at) + 1;
+    return int(at + place.column);
+}
+
 void ConverterTest::SetUp()
 {
     ASSERT_TRUE(temp.isValid());

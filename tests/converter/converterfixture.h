@@ -1,8 +1,12 @@
 #pragma once
 
+#include "labeltextview.h"
 #include "testsupport.h"
 
 #include <QTemporaryDir>
+
+// Where a line and column of the memo's view stand in text, lines separated by LF.
+int textOffset(const QString& text, LabelTextView::Place place);
 
 // A fresh program folder ($FIELDSMITH_HOME) in a temporary folder and a recording prompt for every
 // converter test; both put back afterwards.

@@ -316,15 +316,9 @@ TEST_F(ProcessText, TheViewsMenuIsTheEditors)
         QPlainTextEdit editor;
         editor.setPlainText(memo.toPlainText());
         const QString text = editor.toPlainText();
-        const auto offset = [&](LabelTextView::Place place) {
-            qsizetype at = 0;
-            for (qsizetype line = 0; line < place.line; ++line)
-                at = text.indexOf(u'\n', at) + 1;
-            return int(at + place.column);
-        };
         QTextCursor cursor(editor.document());
-        cursor.setPosition(offset(c.anchor));
-        cursor.setPosition(offset(c.cursor), QTextCursor::KeepAnchor);
+        cursor.setPosition(textOffset(text, c.anchor));
+        cursor.setPosition(textOffset(text, c.cursor), QTextCursor::KeepAnchor);
         editor.setTextCursor(cursor);
         const std::unique_ptr<QMenu> viewMenu(memo.view()->createStandardContextMenu());
         const std::unique_ptr<QMenu> editorMenu(editor.createStandardContextMenu());

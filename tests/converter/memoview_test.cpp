@@ -233,8 +233,6 @@ QString textOf(const Target& target)
     return target.editor ? target.editor->toPlainText() : target.memo->toPlainText();
 }
 
-int offsetOf(const QString& text, LabelTextView::Place place);
-
 // The selected text and where it starts.
 struct Selection {
     qsizetype start = 0;
@@ -246,7 +244,7 @@ Selection selectionOf(const Target& target)
     if (!target.editor && !target.memo->isEditing()) {
         const LabelTextView* view = target.memo->view();
         const QString whole = textOf(target);
-        return { std::min(offsetOf(whole, view->anchor()), offsetOf(whole, view->cursor())),
+        return { std::min(textOffset(whole, view->anchor()), textOffset(whole, view->cursor())),
             view->selectedText() };
     }
     const QTextCursor cursor
@@ -520,15 +518,6 @@ void runStep(const Target& target, const Step& step)
     }
 }
 
-// Where a line and column stand in the text, lines separated by LF.
-int offsetOf(const QString& text, LabelTextView::Place place)
-{
-    qsizetype at = 0;
-    for (qsizetype line = 0; line < place.line; ++line)
-        at = text.indexOf(u'\n', at) + 1;
-    return int(at + place.column);
-}
-
 struct Result {
     QString text;
     int anchor;
@@ -557,7 +546,8 @@ Result resultOf(const LabelMemo& memo)
         const QTextCursor cursor = memo.editor()->textCursor();
         return { text, cursor.anchor(), cursor.position() };
     }
-    return { text, offsetOf(text, memo.view()->anchor()), offsetOf(text, memo.view()->cursor()) };
+    return { text, textOffset(text, memo.view()->anchor()),
+        textOffset(text, memo.view()->cursor()) };
 }
 
 // What widget shows, without the cursor of any editor in it: the cursor blinks only in the
