@@ -492,10 +492,8 @@ bool writeIni(QIODevice& device, const QSettings::SettingsMap& values)
     // Nor of a read-only file, which the superuser may write all the same: the user made it so.
     if (auto* file = qobject_cast<QFileDevice*>(&device)) {
         QString refusal = settingsFileRefusal(file->fileName());
-#ifdef Q_OS_UNIX
         if (const int error = refusal.isEmpty() ? readOnlyError(file->fileName()) : 0)
-            refusal = QString::fromLocal8Bit(std::strerror(error));
-#endif
+            refusal = systemWords(error);
         if (!refusal.isEmpty()) {
             recordWrite(device, false, refusal);
             return false;

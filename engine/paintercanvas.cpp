@@ -207,16 +207,18 @@ PainterCanvas::ShapedText PainterCanvas::shape(const QString& text, bool withGly
 const PainterCanvas::ShapedText& PainterCanvas::shaped(const QString& text, bool forDrawing)
 {
     QHash<QString, ShapedText>& texts = m_font->texts;
-    auto it = texts.constFind(text);
-    if (it != texts.constEnd() && (it->glyphsKnown || !forDrawing))
+    const auto it = texts.find(text);
+    if (it != texts.end()) {
+        // Measured only so far: drawing it needs its glyphs.
+        if (forDrawing && !it->glyphsKnown)
+            *it = shape(text, true);
         return *it;
-    if (it == texts.constEnd()
-        && (texts.size() >= maxCachedTexts || m_font->cachedUnits + text.size() > maxCachedUnits)) {
+    }
+    if (texts.size() >= maxCachedTexts || m_font->cachedUnits + text.size() > maxCachedUnits) {
         texts.clear();
         m_font->cachedUnits = 0;
     }
-    if (it == texts.constEnd())
-        m_font->cachedUnits += text.size();
+    m_font->cachedUnits += text.size();
     return *texts.insert(text, shape(text, forDrawing || text.size() < measuredOnlyFrom));
 }
 

@@ -148,12 +148,7 @@ public:
             measureNext(canvas);
         return m_known;
     }
-    qint64 width(Canvas& canvas)
-    {
-        while (!complete())
-            measureNext(canvas);
-        return m_known;
-    }
+    qint64 width(Canvas& canvas) { return widthBeyond(canvas, std::numeric_limits<qint64>::max()); }
     qint32 pieceWidth(Canvas& canvas, size_t k)
     {
         while (m_widths.size() <= k)

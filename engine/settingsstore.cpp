@@ -174,10 +174,6 @@ QString settingsFileRefusal(const QString& path)
 namespace {
 QString group(const QString& key) { return steps(key).join(u'/'); }
 
-#ifdef Q_OS_UNIX
-QString systemWords(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-#endif
-
 // The system's words for why the settings file cannot be written, when the settings writer gave
 // none: QSettings gives up before writing when the file is read-only, its folder cannot be made
 // or written, or no file can be made there.

@@ -3,6 +3,7 @@
 #include "job.h"
 #include "labeltemplate.h"
 #include "programcontext.h"
+#include "prompt.h"
 #include "scheduler.h"
 
 #include <QPageSize>
@@ -83,6 +84,14 @@ PrinterList listPrinters()
     return list;
 }
 
+bool schedulerAnswers()
+{
+    if (!listPrinters().silent)
+        return true;
+    prompt().error(printSystemSilentText());
+    return false;
+}
+
 QStringList availablePrinterNames() { return listPrinters().names; }
 
 QString defaultPrinterName()
@@ -139,8 +148,7 @@ PrintTarget printerTarget(const QString& queue, Micrometre paperWidth, Micrometr
         return target;
     switch (queueState(target.queue)) {
     case QueueState::Silent:
-        target.failure = printSystemSilentText();
-        return target;
+        return unansweredPrinterTarget(target.queue, paperWidth, paperHeight, orientation);
     case QueueState::Unknown:
         return target; // gone: the submission reports it
     case QueueState::Known:
@@ -160,6 +168,15 @@ PrintTarget printerTarget(const QString& queue, Micrometre paperWidth, Micrometr
     target.layout = QPageLayout(target.layout.pageSize(), orientation,
         queueLayout.margins(QPageLayout::Point), QPageLayout::Point);
     target.layout.setMinimumMargins(QMarginsF(0, 0, 0, 0));
+    return target;
+}
+
+PrintTarget unansweredPrinterTarget(const QString& queue, Micrometre paperWidth,
+    Micrometre paperHeight, QPageLayout::Orientation orientation)
+{
+    PrintTarget target = plainTarget(paperWidth, paperHeight, orientation);
+    target.queue = queue;
+    target.failure = printSystemSilentText();
     return target;
 }
 

@@ -36,6 +36,9 @@ struct PrinterList {
     QString defaultName;
 };
 PrinterList listPrinters();
+// Whether the scheduler answers listPrinters(); when it does not, says "The print system does not
+// answer." to the user first.
+bool schedulerAnswers();
 // The queues and the default queue of listPrinters(), each on its own (empty when the scheduler
 // does not answer). The default queue is asked without serving the window's events meanwhile.
 QStringList availablePrinterNames();
@@ -75,6 +78,10 @@ struct PrintTarget {
 // so, with its failure set.
 PrintTarget printerTarget(const QString& queue, Micrometre paperWidth, Micrometre paperHeight,
     QPageLayout::Orientation orientation);
+// The target on queue whose scheduler does not answer: nothing of the queue is asked, and the
+// target holds the failure.
+PrintTarget unansweredPrinterTarget(const QString& queue, Micrometre paperWidth,
+    Micrometre paperHeight, QPageLayout::Orientation orientation);
 // The target for a PDF file of that paper: 600 dpi, the whole paper printable.
 PrintTarget fileTarget(const QString& path, Micrometre paperWidth, Micrometre paperHeight,
     QPageLayout::Orientation orientation);

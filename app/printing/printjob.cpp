@@ -174,14 +174,6 @@ private:
     // The last entry is "Print to file"; every other one a queue (or the line between them).
     bool isQueue(int index) const { return index >= 0 && index < m_queues->count() - 1; }
 
-    static bool schedulerAnswers()
-    {
-        if (!listPrinters().silent)
-            return true;
-        prompt().error(printSystemSilentText());
-        return false;
-    }
-
     QWidget* m_widget = nullptr;
     QComboBox* m_queues = nullptr;
     int m_shownQueue = -1;
@@ -376,9 +368,8 @@ bool PrintCommands::chosenTarget(PrintTarget& target, QString& reason, bool sile
     setCurrentPrinterName(queue);
     if (silent) {
         // The dialog's last call went unanswered: the queue is not asked once more.
-        target = fileTarget(QString(), paper.PAPERMUWIDTH, paper.PAPERMUHEIGHT, orientation);
-        target.queue = queue;
-        target.failure = printSystemSilentText();
+        target
+            = unansweredPrinterTarget(queue, paper.PAPERMUWIDTH, paper.PAPERMUHEIGHT, orientation);
         return true;
     }
     target = printerTarget(queue, paper.PAPERMUWIDTH, paper.PAPERMUHEIGHT, orientation);
@@ -563,10 +554,8 @@ void PrintCommands::Setupprinter1Click()
     if (m_document || !CURRENTJOB() || !CURRENTJOB()->TEMPLATEEXISTS())
         return;
     TJOB& job = *CURRENTJOB();
-    if (listPrinters().silent) {
-        prompt().error(printSystemSilentText());
+    if (!schedulerAnswers())
         return;
-    }
     setCurrentPrinterOrientation(orientationOf(job.TEMPLATE()));
     PrinterSetupDialog1().execute();
     const bool landscape = currentPrinterOrientation() == QPageLayout::Landscape;

@@ -26,8 +26,6 @@ namespace {
 // The code under which a document that did not reach its printer or file is logged.
 constexpr qint32 printFailedCode = 12;
 
-QString systemWords(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
 // What the scheduler says of a queue, asked just before a document is handed to it.
 struct QueueStatus {
     bool known = false;

@@ -344,10 +344,8 @@ void TFormMAIN::Calibrateprinter1Click()
     // The dialog names the current printer as it shows, when the window cannot be served. With
     // none chosen yet that is the scheduler's default queue: the scheduler is asked here first,
     // under the time limit and with the window served, as the print commands do.
-    if (!currentPrinterChosen() && listPrinters().silent) {
-        prompt().error(printSystemSilentText());
+    if (!currentPrinterChosen() && !schedulerAnswers())
         return;
-    }
     if (auto* form = programForms().calibratePrinter)
         runCalibratePrinter(*form);
 }

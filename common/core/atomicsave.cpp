@@ -19,8 +19,6 @@
 
 namespace {
 
-QString systemWords(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
 bool processRuns(qint64 pid)
 {
     // EPERM: it runs, as another user.

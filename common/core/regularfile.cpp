@@ -40,11 +40,9 @@ FileRead failed(FileRead result, QString* reason, const QString& words, QByteArr
     return result;
 }
 
-#ifdef Q_OS_UNIX
-QString systemWords(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-#endif
-
 } // namespace
+
+QString systemWords(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 FileRead readRegularFile(const QString& path, QByteArray& out, qint64 maxBytes, QString* reason)
 {

@@ -44,3 +44,6 @@ QString saveTargetRefusal(const QString& path);
 // there, or the file may be written), else the system's error number for the refusal (EACCES,
 // EROFS, ...).
 int readOnlyError(const QString& path);
+
+// The system's words for an error number (strerror), as the messages show them.
+QString systemWords(int error);
