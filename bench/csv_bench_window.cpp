@@ -125,18 +125,27 @@ int main(int argc, char** argv)
     window.show();
     QCoreApplication::processEvents();
 
-    double before = statusMegabytes("VmRSS:");
-    resetPeak();
-    double seconds = timed(window, [&] { window.ButtonOpenCsv->click(); });
-    if (window.csvPath().isEmpty()) {
-        std::fprintf(stderr, "the file did not open\n");
-        return 1;
-    }
+    double before = 0;
+    double seconds = 0;
     const auto measured = [&](const std::function<void()>& command) {
         before = statusMegabytes("VmRSS:");
         resetPeak();
         seconds = timed(window, command);
     };
+    // The seconds and peak of the last command, the lines or paragraphs the memo holds, and the
+    // memory before the command and at its peak.
+    const auto report = [&] {
+        std::printf("%.3f %.0f %d %.0f %.0f\n", seconds, peakMegabytes(),
+            int(window.MemoTxt->isEditing()          ? window.MemoTxt->editor()->blockCount()
+                    : window.MemoTxt->view()->text() ? window.MemoTxt->view()->text()->lineCount()
+                                                     : 0),
+            before, statusMegabytes("VmHWM:"));
+    };
+    measured([&] { window.ButtonOpenCsv->click(); });
+    if (window.csvPath().isEmpty()) {
+        std::fprintf(stderr, "the file did not open\n");
+        return 1;
+    }
     if (std::strcmp(mode, "process") == 0) {
         seconds = timed(window, [&] { window.ButtonProcess->click(); });
     } else if (std::strcmp(mode, "edit") == 0) {
@@ -149,8 +158,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "the key did not edit the memo\n");
             return 1;
         }
-        std::printf("%.3f %.0f %d %.0f %.0f\n", seconds, peakMegabytes(),
-            window.MemoTxt->editor()->blockCount(), before, statusMegabytes("VmHWM:"));
+        report();
         measured([&] { window.ButtonSave->click(); });
         if (argc < 4 || !QFile::exists(QString::fromLocal8Bit(argv[3]))) {
             std::fprintf(stderr, "the text was not saved\n");
@@ -165,10 +173,6 @@ int main(int argc, char** argv)
                 window.shownColumnOrder(), window.FormSelectFields->groupKeys()));
         });
     }
-    std::printf("%.3f %.0f %d %.0f %.0f\n", seconds, peakMegabytes(),
-        int(window.MemoTxt->isEditing()          ? window.MemoTxt->editor()->blockCount()
-                : window.MemoTxt->view()->text() ? window.MemoTxt->view()->text()->lineCount()
-                                                 : 0),
-        before, statusMegabytes("VmHWM:"));
+    report();
     return 0;
 }

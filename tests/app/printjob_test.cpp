@@ -419,8 +419,6 @@ TEST_F(PrintCommandTest, DialogCancelledOrNoPrinter)
 // program's message, before anything opens it, and the dialog stays open for another name.
 TEST_F(PrintCommandTest, AFifoAsTheOutputFileIsRefusedBeforeAnythingOpensIt)
 {
-    // No printer: a scheduler address where none answers.
-    cupsSetServer(QFile::encodeName(tempPath("no-scheduler.sock")).constData());
     makeSheet();
     loadData(2);
     const QString fifo = tempPath("labels.pdf");
@@ -486,7 +484,6 @@ TEST_F(PrintCommandTest, AFifoAsTheOutputFileIsRefusedBeforeAnythingOpensIt)
     main->PRINTJOBClick(main->findChild<QAction*>("PRINTJOB"));
     finished = true;
     rescue.join();
-    cupsSetServer(nullptr);
 
     EXPECT_TRUE(shown);
     struct stat st;

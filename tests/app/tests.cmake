@@ -68,6 +68,9 @@ if(TARGET app_tests)
   add_test(NAME windows_on_a_small_screen
            COMMAND $<TARGET_FILE:app_tests>
                    --gtest_filter=MainWindowTest.EveryWindowLiesWithinTheScreensAvailableArea)
+  # Run by name, not discovered: a renamed case would run nothing, and a skipped one would pass.
   set_tests_properties(windows_on_a_small_screen PROPERTIES ENVIRONMENT "QT_SCALE_FACTOR=1.5"
-                       ENVIRONMENT_MODIFICATION ${no_print_scheduler})
+                       ENVIRONMENT_MODIFICATION ${no_print_scheduler} TIMEOUT 300
+                       FAIL_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests"
+                       SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 endif()

@@ -185,8 +185,6 @@ TEST_F(SettingsFile, ANodeInTheFilesPlaceDuringTheRunIsLeftAlone)
     EXPECT_EQ(readFileBytes(path()), "[Settings]\nUnits=FolderInTheWay\n");
 }
 
-// A disk with no room left at all: the write is reported with the system's reason, not as an
-// unknown failure, whether it fails on making the new file or on writing it.
 // A written settings file keeps its mode exactly: the platform's settings writer would give it
 // the owner's rights that the superuser has anyway (0601 became 0701).
 TEST_F(SettingsFile, AWrittenFileKeepsItsMode)
@@ -209,6 +207,8 @@ TEST_F(SettingsFile, AWrittenFileKeepsItsMode)
     }
 }
 
+// A disk with no room left at all: the write is reported with the system's reason, not as an
+// unknown failure, whether it fails on making the new file or on writing it.
 TEST_F(SettingsFile, AFullDiskNamesItsReason)
 {
     ASSERT_TRUE(QDir().mkpath(folder()));

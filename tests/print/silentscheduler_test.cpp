@@ -67,8 +67,7 @@ public:
         const QString folder = qEnvironmentVariable("VINTOR_TEST_CUPS_DIR");
         if (folder.isEmpty())
             GTEST_SKIP() << "no private print scheduler (run through ctest)";
-        qputenv("CUPS_SERVER", QFile::encodeName(folder + "/cups.sock"));
-        cupsSetServer(QFile::encodeName(folder + "/cups.sock").constData());
+        usePrintSystem(folder + "/cups.sock");
         cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, "PDF", nullptr);
         if (!dest)
             GTEST_SKIP() << "the private print scheduler is not running: " << cupsLastErrorString();

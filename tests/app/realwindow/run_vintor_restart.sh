@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The real vintor on a virtual X display, driven by the keyboard through xdotool, three runs over
+# The real vintor on a virtual X display, driven by the keyboard through xdotool, four runs over
 # one scratch settings folder:
 #   1. opened with the sample template and data, the window moved and resized, the zoom set to
 #      125 % and the unit to centimetres, the job saved as job1 and then as job2, File > Exit;
